@@ -47,6 +47,18 @@ std::size_t ByteOffsetOfChar(std::string_view text, std::size_t index)
     return pos;
 }
 
+char32_t DecodeUtf8(std::string_view text, std::size_t& pos)
+{
+    const std::size_t length = SequenceLength(text, pos);
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    char32_t code = length == 1 ? lead : (lead & (0xFFu >> (length + 1)));
+    for (std::size_t i = 1; i < length; ++i) {
+        code = (code << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3Fu);
+    }
+    pos += length;
+    return code;
+}
+
 std::string EncodeUtf8(char32_t codePoint)
 {
     if ((codePoint >= 0xD800 && codePoint <= 0xDFFF) || codePoint > 0x10FFFF) {

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/Plan.h"
+
+#include <string>
+
+namespace corvane::core {
+
+class EventRouter;
+class View;
+
+/// The window-free half of the main window: it owns the plan and the default fields, handles the
+/// events of the parameter and row controls, and shows the plan through the view. The Qt window and
+/// the headless view both drive it, so both run exactly this logic.
+class Form1Core
+{
+public:
+    /// Registers the handlers of the main window's controls with `events`.
+    Form1Core(View& view, EventRouter& events);
+    Form1Core(const Form1Core&) = delete;
+    Form1Core& operator=(const Form1Core&) = delete;
+
+    PlanState& Plan() { return m_plan; }
+    const PlanState& Plan() const { return m_plan; }
+    DefaultFields& Defaults() { return m_defaults; }
+    const std::string& ProgramTitle() const { return m_programTitle; }
+    View& view() { return m_view; }
+
+    /// The start-up steps that need no window system: the track count, the flags, the Clear command
+    /// and one collection of the inputs. No calculation runs: the figures show zeros until the first
+    /// edit.
+    void StartUp();
+
+    /// Runs `CalcBitrates` unless a calculation is already running.
+    void RequestCalc();
+    /// Collects the inputs, computes the common video bitrate and the sizes, and shows them.
+    void CalcBitrates();
+    /// Copies the parameters and the ten visible rows from the view into the plan.
+    void CollectInputs();
+    /// Writes the plan into the controls. A full refresh also rewrites the audio and length boxes, the
+    /// video boxes of fixed tracks and the medium size from the plan; otherwise they keep what was typed.
+    void RefreshDisplay(bool fullRefresh);
+    /// Shows page `page` (0..6) of ten tracks.
+    void ShowPage(int page);
+    /// Resets the plan from the default fields and shows page 1, without calculating.
+    void Clear();
+
+private:
+    void RegisterHandlers(EventRouter& events);
+    void OnCommonAudioBitrateChanged();
+
+    View& m_view;
+    PlanState m_plan;
+    DefaultFields m_defaults;
+    std::string m_programTitle;
+};
+
+} // namespace corvane::core

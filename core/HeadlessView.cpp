@@ -1,0 +1,345 @@
+#include "core/HeadlessView.h"
+
+#include "core/NumericEditing.h"
+#include "core/Utf8.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace corvane::core {
+
+HeadlessView::HeadlessView(EventRouter& events, const std::vector<ControlSpec>& controls)
+    : m_events(events)
+{
+    for (const auto& spec : controls) {
+        ControlState state;
+        state.spec = &spec;
+        state.text = spec.text;
+        state.value = spec.value;
+        state.selected = spec.selected;
+        state.enabled = spec.enabled;
+        state.selectionStart = static_cast<int>(CharCount(spec.text));
+        m_controls.emplace(spec.name, std::move(state));
+        if (spec.kind == ControlKind::Option) {
+            m_groups[std::string(ArrayNameOf(spec.name))].push_back(spec.name);
+        }
+    }
+}
+
+HeadlessView::ControlState& HeadlessView::State(std::string_view name)
+{
+    const auto it = m_controls.find(name);
+    if (it == m_controls.end()) {
+        throw std::out_of_range("no control named " + std::string(name));
+    }
+    return it->second;
+}
+
+const HeadlessView::ControlState& HeadlessView::State(std::string_view name) const
+{
+    const auto it = m_controls.find(name);
+    if (it == m_controls.end()) {
+        throw std::out_of_range("no control named " + std::string(name));
+    }
+    return it->second;
+}
+
+bool HeadlessView::Exists(std::string_view name) const
+{
+    return m_controls.find(name) != m_controls.end();
+}
+
+std::string HeadlessView::Text(std::string_view name) const
+{
+    return State(name).text;
+}
+
+void HeadlessView::SetText(std::string_view name, std::string_view text)
+{
+    ControlState& state = State(name);
+    if (state.text == text) {
+        return;
+    }
+    state.text = text;
+    // A box's caret goes to the end of a text the program writes, as in the Qt window.
+    state.selectionStart = static_cast<int>(CharCount(state.text));
+    state.selectionLength = 0;
+    if (state.spec->kind == ControlKind::TextBox) {
+        m_events.Raise(EventKind::Change, state.spec->name);
+    }
+}
+
+int HeadlessView::Value(std::string_view name) const
+{
+    return State(name).value;
+}
+
+void HeadlessView::SetValue(std::string_view name, int value)
+{
+    ControlState& state = State(name);
+    if (state.value == value) {
+        return;
+    }
+    state.value = value;
+    m_events.Raise(EventKind::Click, state.spec->name);
+}
+
+bool HeadlessView::Selected(std::string_view name) const
+{
+    return State(name).selected;
+}
+
+void HeadlessView::Select(std::string_view name)
+{
+    ControlState& state = State(name);
+    if (state.selected) {
+        return;
+    }
+    for (const auto& member : m_groups[std::string(ArrayNameOf(name))]) {
+        State(member).selected = false;
+    }
+    state.selected = true;
+    m_events.Raise(EventKind::Click, state.spec->name);
+}
+
+bool HeadlessView::Enabled(std::string_view name) const
+{
+    return State(name).enabled;
+}
+
+void HeadlessView::SetEnabled(std::string_view name, bool enabled)
+{
+    State(name).enabled = enabled;
+}
+
+void HeadlessView::SetFocus(std::string_view name)
+{
+    const ControlState& state = State(name);
+    if (state.enabled && state.spec->visible) {
+        m_focus = state.spec->name;
+    }
+}
+
+void HeadlessView::Beep()
+{
+    ++m_beeps;
+}
+
+void HeadlessView::LetEventsThrough()
+{
+    // Nothing is pending without a window system.
+}
+
+std::string HeadlessView::ClipboardText() const
+{
+    return m_clipboard;
+}
+
+void HeadlessView::SetTopMost(int state)
+{
+    m_topMost = state;
+}
+
+void HeadlessView::Type(std::string_view name, std::string_view characters)
+{
+    for (std::size_t pos = 0; pos < characters.size();) {
+        PressKey(name, static_cast<int>(DecodeUtf8(characters, pos)));
+    }
+}
+
+void HeadlessView::PressKey(std::string_view name, int code)
+{
+    ControlState& box = State(name);
+    if (!box.enabled) {
+        return;
+    }
+    m_focus = box.spec->name;
+    Event event;
+    event.kind = EventKind::KeyPress;
+    event.control = box.spec->name;
+    event.key = code;
+    event.selectionStart = box.selectionStart;
+    event.selectionLength = box.selectionLength;
+    m_events.Raise(event);
+    if (event.key == 0 || box.spec->kind != ControlKind::TextBox) {
+        return;
+    }
+    ApplyKey(box, box.spec->name, event.key);
+}
+
+// What a text box does with a key press that its handlers let through.
+void HeadlessView::ApplyKey(ControlState& box, std::string_view name, int code)
+{
+    const std::string& text = box.text;
+    const auto chars = static_cast<int>(CharCount(text));
+    int start = std::clamp(box.selectionStart, 0, chars);
+    int length = std::clamp(box.selectionLength, 0, chars - start);
+    const auto byteAt = [&](int index) { return ByteOffsetOfChar(text, static_cast<std::size_t>(index)); };
+    const std::string selected = text.substr(byteAt(start), byteAt(start + length) - byteAt(start));
+
+    std::string inserted;
+    switch (code) {
+    case keys::kCopy:
+        if (length > 0) {
+            m_clipboard = selected;
+        }
+        return;
+    case keys::kCut:
+        if (length == 0) {
+            return;
+        }
+        m_clipboard = selected;
+        break;
+    case keys::kBackspace:
+        if (length == 0) {
+            if (start == 0) {
+                return;
+            }
+            --start;
+            length = 1;
+        }
+        break;
+    case keys::kPaste:
+        inserted = m_clipboard;
+        break;
+    default:
+        if (code < 32) {
+            return; // other control characters insert nothing
+        }
+        inserted = EncodeUtf8(static_cast<char32_t>(code));
+        break;
+    }
+
+    std::string newText = text.substr(0, byteAt(start)) + inserted + text.substr(byteAt(start + length));
+    if (newText == text) {
+        return;
+    }
+    box.text = std::move(newText);
+    box.selectionStart = start + static_cast<int>(CharCount(inserted));
+    box.selectionLength = 0;
+    m_events.Raise(EventKind::Change, name);
+}
+
+void HeadlessView::KeyDown(std::string_view name, int virtualKey, int shift)
+{
+    RaiseKey(EventKind::KeyDown, name, virtualKey, shift);
+}
+
+void HeadlessView::KeyUp(std::string_view name, int virtualKey, int shift)
+{
+    RaiseKey(EventKind::KeyUp, name, virtualKey, shift);
+}
+
+void HeadlessView::RaiseKey(EventKind kind, std::string_view name, int virtualKey, int shift)
+{
+    const ControlState& state = State(name);
+    if (!state.enabled) {
+        return;
+    }
+    Event event;
+    event.kind = kind;
+    event.control = state.spec->name;
+    event.key = virtualKey;
+    event.shift = shift;
+    m_events.Raise(event);
+}
+
+void HeadlessView::SetSelection(std::string_view name, int start, int length)
+{
+    ControlState& state = State(name);
+    const auto chars = static_cast<int>(CharCount(state.text));
+    state.selectionStart = std::clamp(start, 0, chars);
+    state.selectionLength = std::clamp(length, 0, chars - state.selectionStart);
+}
+
+void HeadlessView::RaiseMouse(EventKind kind, std::string_view name, int button, int shift)
+{
+    const ControlState& state = State(name);
+    if (!state.enabled) {
+        return;
+    }
+    Event event;
+    event.kind = kind;
+    event.control = state.spec->name;
+    event.button = button;
+    event.shift = shift;
+    m_events.Raise(event);
+}
+
+void HeadlessView::Click(std::string_view name)
+{
+    const ControlState& state = State(name);
+    if (!state.enabled) {
+        return;
+    }
+    const ControlSpec& spec = *state.spec;
+    if (spec.kind != ControlKind::MenuItem) {
+        RaiseMouse(EventKind::MouseDown, spec.name, mouse::kLeft, 0);
+        RaiseMouse(EventKind::MouseUp, spec.name, mouse::kLeft, 0);
+    }
+    switch (spec.kind) {
+    case ControlKind::CheckBox:
+        SetValue(spec.name, State(spec.name).value == 0 ? 1 : 0);
+        break;
+    case ControlKind::Option:
+        Select(spec.name);
+        break;
+    case ControlKind::Button:
+    case ControlKind::MenuItem:
+        m_events.Raise(EventKind::Click, spec.name);
+        break;
+    default:
+        break;
+    }
+}
+
+void HeadlessView::PressSpin(std::string_view name, bool up)
+{
+    const ControlState& spin = State(name);
+    if (!spin.enabled || spin.spec->kind != ControlKind::Spin) {
+        return;
+    }
+    const ControlSpec& spec = *spin.spec;
+    const auto step = StepSpin(State(spec.partner).text, up, spec.increment, spec.minimum, spec.maximum);
+    if (!step.moved) {
+        return;
+    }
+    SetText(spec.partner, step.text);
+    m_events.Raise(EventKind::Change, spec.name);
+}
+
+void HeadlessView::MouseDown(std::string_view name, int button, int shift)
+{
+    RaiseMouse(EventKind::MouseDown, name, button, shift);
+}
+
+void HeadlessView::MouseUp(std::string_view name, int button, int shift)
+{
+    RaiseMouse(EventKind::MouseUp, name, button, shift);
+}
+
+void HeadlessView::MouseMove(std::string_view name, int button, int shift)
+{
+    RaiseMouse(EventKind::MouseMove, name, button, shift);
+}
+
+void HeadlessView::DoubleClick(std::string_view name)
+{
+    RaiseMouse(EventKind::DoubleClick, name, mouse::kLeft, 0);
+}
+
+void HeadlessView::Drop(std::string_view name, std::vector<std::string> files, int shift)
+{
+    const ControlState& state = State(name);
+    if (!state.enabled || !state.spec->acceptsDrops) {
+        return;
+    }
+    Event event;
+    event.kind = EventKind::Drop;
+    event.control = state.spec->name;
+    event.shift = shift;
+    event.files = std::move(files);
+    m_events.Raise(event);
+}
+
+} // namespace corvane::core

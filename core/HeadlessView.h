@@ -1,0 +1,95 @@
+#pragma once
+
+#include "core/Controls.h"
+#include "core/Events.h"
+#include "core/View.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvane::core {
+
+/// The main window without a window system: it keeps every control's values from the control table,
+/// raises events through the router as the window would, and performs the user's actions the way a
+/// person at the keyboard and mouse would. Tests, the command-line planner and the benchmarks drive
+/// the program through it. A user action on a disabled control does nothing.
+class HeadlessView final : public View
+{
+public:
+    explicit HeadlessView(EventRouter& events, const std::vector<ControlSpec>& controls = MainWindowControls());
+
+    // View
+    std::string Text(std::string_view name) const override;
+    void SetText(std::string_view name, std::string_view text) override;
+    int Value(std::string_view name) const override;
+    void SetValue(std::string_view name, int value) override;
+    bool Selected(std::string_view name) const override;
+    void Select(std::string_view name) override;
+    bool Enabled(std::string_view name) const override;
+    void SetEnabled(std::string_view name, bool enabled) override;
+    void SetFocus(std::string_view name) override;
+    void Beep() override;
+    void LetEventsThrough() override;
+    std::string ClipboardText() const override;
+    void SetTopMost(int state) override;
+
+    // The user's actions.
+
+    /// Types each character of `characters` (UTF-8) into the box at its caret, each through the box's
+    /// key-press handlers; a swallowed character changes nothing.
+    void Type(std::string_view name, std::string_view characters);
+    /// One key press with a character code: 8 Backspace, 3 copy, 22 paste, 24 cut, or a character.
+    void PressKey(std::string_view name, int code);
+    /// A key going down or up with a virtual key code and the modifier state.
+    void KeyDown(std::string_view name, int virtualKey, int shift = 0);
+    void KeyUp(std::string_view name, int virtualKey, int shift = 0);
+    /// Selects part of a box's text (character offsets), as dragging the mouse over it would.
+    void SetSelection(std::string_view name, int start, int length);
+    /// A left click: mouse down, mouse up, then the control's own reaction (a check box toggles, an
+    /// option is selected, a button or menu item is chosen).
+    void Click(std::string_view name);
+    /// One press of a spin control's arrow: the partner box steps, then the spin raises its change.
+    void PressSpin(std::string_view name, bool up);
+    void MouseDown(std::string_view name, int button, int shift = 0);
+    void MouseUp(std::string_view name, int button, int shift = 0);
+    void MouseMove(std::string_view name, int button = 0, int shift = 0);
+    void DoubleClick(std::string_view name);
+    void Drop(std::string_view name, std::vector<std::string> files, int shift = 0);
+
+    // What the user would see or hear.
+    const std::string& Focus() const { return m_focus; }
+    int BeepCount() const { return m_beeps; }
+    int TopMost() const { return m_topMost; }
+    void SetClipboardText(std::string text) { m_clipboard = std::move(text); }
+    bool Exists(std::string_view name) const;
+
+private:
+    struct ControlState
+    {
+        const ControlSpec* spec = nullptr;
+        std::string text;
+        int value = 0;
+        bool selected = false;
+        bool enabled = true;
+        int selectionStart = 0; ///< characters
+        int selectionLength = 0;
+    };
+
+    ControlState& State(std::string_view name);
+    const ControlState& State(std::string_view name) const;
+    void RaiseMouse(EventKind kind, std::string_view name, int button, int shift);
+    void RaiseKey(EventKind kind, std::string_view name, int virtualKey, int shift);
+    void ApplyKey(ControlState& box, std::string_view name, int code);
+
+    EventRouter& m_events;
+    std::map<std::string, ControlState, std::less<>> m_controls;
+    std::map<std::string, std::vector<std::string>, std::less<>> m_groups; ///< option group -> members
+    std::string m_focus;
+    std::string m_clipboard;
+    int m_beeps = 0;
+    int m_topMost = 0;
+};
+
+} // namespace corvane::core

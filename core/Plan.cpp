@@ -1,0 +1,113 @@
+#include "core/Plan.h"
+
+#include "core/NumberText.h"
+
+namespace corvane::core {
+
+double MuxFactor(const PlanState& plan)
+{
+    switch (plan.Mode) {
+    case MpegMode::VCD:
+        return 1.0119;
+    case MpegMode::SVCD:
+        return 1.0145;
+    case MpegMode::User:
+        return plan.UserMuxRatio;
+    case MpegMode::Mpeg1:
+        return 1.015;
+    case MpegMode::Mpeg2:
+        return 1.0166;
+    }
+    // Loading clamps the mode into range, so this is never reached.
+    return 1.0;
+}
+
+double UnitDivisor(KbUnit unit)
+{
+    return unit == KbUnit::Bytes1000 ? 1.024 : 1.0;
+}
+
+void ComputeBitrates(PlanState& plan)
+{
+    const int used = plan.UsedTracks;
+
+    plan.TotalSeconds = 0;
+    plan.AudioSizeMB = 0;
+    for (int i = 0; i < used; ++i) {
+        const Track& t = plan.Tracks[static_cast<std::size_t>(i)];
+        plan.TotalSeconds = static_cast<float>(static_cast<double>(plan.TotalSeconds) + t.Length);
+        // The audio total has its own fixed 1.024, whatever the unit.
+        plan.AudioSizeMB = static_cast<float>(static_cast<double>(plan.AudioSizeMB) +
+                                              static_cast<double>(t.AudioBitrate) / 8 * t.Length / 1024 / 1.024);
+    }
+
+    // A VideoCD holds 1.13 times its nominal size in Mode 2 sectors, less 180 KB a track and a
+    // fixed 1843.2 KB of disc structures.
+    if (plan.Format == MediaFormat::VideoCD) {
+        plan.AvailableKB = plan.MediaSize * 1024 * 1.13 - (used * 180 + 1.8 * 1024);
+    } else {
+        plan.AvailableKB = plan.MediaSize * 1024;
+    }
+
+    plan.FixedKB = 0;
+    const double a = UnitDivisor(plan.Unit);
+    const double m = MuxFactor(plan);
+    for (int i = 0; i < used; ++i) {
+        const Track& t = plan.Tracks[static_cast<std::size_t>(i)];
+        if (t.VideoFixed == 1) {
+            plan.FixedKB += (t.VideoBitrate / a + t.AudioBitrate) / 8 * t.Length * m;
+        }
+    }
+    plan.RemainingKB = plan.AvailableKB - plan.FixedKB;
+
+    // The automatic tracks, gaps included, share what remains. Their audio enters as a plain
+    // average, not weighted by length.
+    int n = 0;
+    double lengthSum = 0;
+    double audioSum = 0;
+    for (int i = 0; i < used; ++i) {
+        const Track& t = plan.Tracks[static_cast<std::size_t>(i)];
+        if (t.VideoFixed == 0) {
+            ++n;
+            lengthSum += t.Length;
+            audioSum += t.AudioBitrate;
+        }
+    }
+    std::int32_t v = 0;
+    if (plan.TotalSeconds != 0 && n != 0 && lengthSum != 0) {
+        v = RoundToInt32(8 * plan.RemainingKB / lengthSum / m * a - audioSum / n * a);
+    }
+    for (int i = 0; i < used; ++i) {
+        Track& t = plan.Tracks[static_cast<std::size_t>(i)];
+        if (t.VideoFixed == 0) {
+            t.VideoBitrate = v;
+        }
+    }
+    for (int i = used; i <= plan.LastTrackIndex && i < kTrackCount; ++i) {
+        Track& t = plan.Tracks[static_cast<std::size_t>(i)];
+        t.VideoBitrate = 0;
+        t.SizeMB = 0;
+    }
+
+    plan.VideoSizeKB = 0;
+    for (int i = 0; i < used; ++i) {
+        Track& t = plan.Tracks[static_cast<std::size_t>(i)];
+        if (t.Length != 0) {
+            t.SizeMB = static_cast<float>((t.VideoBitrate / 8.0 / a + t.AudioBitrate / 8.0) * t.Length / 1024 * m);
+        } else {
+            t.SizeMB = 0;
+        }
+        plan.VideoSizeKB = static_cast<float>(plan.VideoSizeKB + t.VideoBitrate / 8.0 / a * t.Length);
+    }
+}
+
+double StreamSizeMB(const PlanState& plan)
+{
+    double sum = 0;
+    for (int i = 0; i < plan.UsedTracks; ++i) {
+        sum += plan.Tracks[static_cast<std::size_t>(i)].SizeMB;
+    }
+    return sum;
+}
+
+} // namespace corvane::core

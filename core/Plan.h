@@ -1,0 +1,98 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace corvane::core {
+
+/// The MPEG mode; the value is the index of its option button `OptMpeg(k)`.
+enum class MpegMode : std::int16_t
+{
+    VCD = 0,
+    SVCD = 1,
+    User = 2,
+    Mpeg1 = 3,
+    Mpeg2 = 4,
+};
+
+/// The target medium; the value is the index of `OptFormat(k)`.
+enum class MediaFormat : std::int16_t
+{
+    VideoCD = 0,
+    HDD = 1,
+};
+
+/// The size of a kilo in the bitrates; the value is the index of `OptByte(k)` ("1000B", "1024B").
+enum class KbUnit : std::int16_t
+{
+    Bytes1000 = 0,
+    Bytes1024 = 1,
+};
+
+inline constexpr int kTrackCount = 70;   ///< tracks a plan holds
+inline constexpr int kTrackEntries = 71; ///< entries of the track table; the last is never used
+inline constexpr int kRowCount = 10;     ///< rows of the window, one page
+inline constexpr int kPageCount = 7;
+
+/// One track of the plan.
+struct Track
+{
+    float VideoFixed = 0;          ///< 1 when the user fixed the video bitrate, 0 when the calculation sets it
+    std::int32_t VideoBitrate = 0; ///< kbps
+    std::int16_t AudioOwn = 0;     ///< 1 when the track has its own audio bitrate
+    float AudioBitrate = 0;        ///< kbps
+    float Length = 0;              ///< seconds; 0 means the entry holds no track
+    float SizeMB = 0;              ///< size of the multiplexed stream, computed
+};
+
+/// The state behind the main window: the medium, 70 tracks and the computed figures.
+struct PlanState
+{
+    double MediaSize = 0;       ///< MB as typed
+    double AllAudioBitrate = 0; ///< kbps, for the tracks without their own audio bitrate
+    MediaFormat Format = MediaFormat::VideoCD;
+    KbUnit Unit = KbUnit::Bytes1000;
+    MpegMode Mode = MpegMode::VCD;
+    double UserMuxRatio = 0;         ///< mux factor of the User mode
+    std::int16_t Page = 0;           ///< page of ten tracks shown, 0..6
+    std::int16_t LastTrackIndex = 0; ///< 69 once the window has started
+    std::int16_t UsedTracks = 0;     ///< 1 + the highest index with a length; 0 when none has one
+    std::array<Track, kTrackEntries> Tracks{};
+    std::array<bool, kTrackEntries> VideoBoxEmpty{}; ///< per visible row (0..9): its video box was empty
+    float TotalSeconds = 0;
+    float AudioSizeMB = 0;
+    float VideoSizeKB = 0; ///< all video of the used tracks, without the mux factor
+    double AvailableKB = 0;
+    double FixedKB = 0;
+    double RemainingKB = 0;
+    bool Calculating = false;
+    bool Ready = false;
+};
+
+/// The factor by which a mode's multiplexing grows the elementary streams.
+double MuxFactor(const PlanState& plan);
+
+/// 1.024 for 1000-byte kilos, 1 otherwise. It divides video bitrates only.
+double UnitDivisor(KbUnit unit);
+
+/// The arithmetic of a calculation, once the inputs are collected: the common video bitrate of the
+/// tracks that are not fixed, every track's size and the totals. Reads and writes only `plan`.
+void ComputeBitrates(PlanState& plan);
+
+/// Sum of the sizes of the used tracks in MB, as the stream size label shows it.
+double StreamSizeMB(const PlanState& plan);
+
+/// The default fields that a cleared plan starts from; `LoadDefaults` fills them from the defaults
+/// file. The values here are those of a freshly created defaults file.
+struct DefaultFields
+{
+    std::int16_t DefaultMediaSize = 702;
+    std::int16_t DefaultAudioBitrate = 224;
+    std::int16_t DefaultFormat = 0;
+    std::int16_t DefaultUnit = 0;
+    std::int16_t DefaultMode = 0;
+    double DefaultUserMuxRatio = 1;
+    std::int16_t ToolTipsOff = 0;
+};
+
+} // namespace corvane::core
