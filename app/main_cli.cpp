@@ -1,9 +1,14 @@
 // mpeg-corvane-cli: the program's planner without a window.
 
+#include "app/CalcCommand.h"
+#include "app/PlanReport.h"
+#include "core/HeadlessForm.h"
 #include "core/Version.h"
 
 #include <iostream>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -11,13 +16,37 @@ constexpr int kExitUsage = 2;
 
 void PrintHelp(std::ostream& out)
 {
-    out << "Usage: mpeg-corvane-cli [--help] [--version]\n"
+    out << "Usage: mpeg-corvane-cli COMMAND [ARGUMENTS]\n"
+           "       mpeg-corvane-cli --help | --version\n"
            "\n"
            "Plans the bitrates of a set of MPEG encodes so that together they fill a medium.\n"
            "\n"
-           "Options:\n"
-           "  --help     show this help and exit\n"
-           "  --version  show the version and exit\n";
+           "Commands:\n"
+           "  calc   compute a plan from the command line (calc --help for its arguments)\n";
+}
+
+int Calc(const std::vector<std::string>& args)
+{
+    for (const auto& arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            std::cout << corvane::cli::CalcUsage();
+            return 0;
+        }
+    }
+    std::string error;
+    const auto options = corvane::cli::ParseCalcArguments(args, error);
+    if (!options) {
+        std::cerr << "mpeg-corvane-cli calc: " << error << '\n';
+        return kExitUsage;
+    }
+    corvane::core::HeadlessForm h;
+    corvane::cli::RunCalc(*options, h);
+    if (options->json) {
+        std::cout << corvane::cli::PlanJson(h.form, h.view).dump() << '\n';
+    } else {
+        corvane::cli::PrintPlanTable(std::cout, h.form, h.view);
+    }
+    return 0;
 }
 
 } // namespace
@@ -28,15 +57,19 @@ int main(int argc, char* argv[])
         PrintHelp(std::cerr);
         return kExitUsage;
     }
-    const std::string_view argument = argv[1];
-    if (argument == "--help" || argument == "-h") {
+    const std::string_view command = argv[1];
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    if (command == "--help" || command == "-h") {
         PrintHelp(std::cout);
         return 0;
     }
-    if (argument == "--version") {
+    if (command == "--version") {
         std::cout << "mpeg-corvane-cli " << corvane::core::kVersionText << '\n';
         return 0;
     }
-    std::cerr << "mpeg-corvane-cli: unknown argument '" << argument << "' (see --help)\n";
+    if (command == "calc") {
+        return Calc(args);
+    }
+    std::cerr << "mpeg-corvane-cli: unknown command '" << command << "' (see --help)\n";
     return kExitUsage;
 }

@@ -16,8 +16,7 @@ void BM_KeystrokeInFullPlan(benchmark::State& state)
     for (int page = kPageCount - 1; page >= 0; --page) {
         h.view.Click(RowName("ChangePage", page));
         for (int r = 0; r < kRowCount; ++r) {
-            h.view.SetSelection(RowName("LengthS", r), 0, 10);
-            h.view.Type(RowName("LengthS", r), "1800");
+            h.view.Replace(RowName("LengthS", r), "1800");
         }
     }
     if (h.form.Plan().UsedTracks != kTrackCount) {
@@ -30,9 +29,8 @@ void BM_KeystrokeInFullPlan(benchmark::State& state)
         h.view.PressKey("LengthS(0)", keys::kBackspace);
     }
     // Two keystrokes an iteration, each a full calculation and refresh.
-    state.counters["per_keystroke"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 2,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_keystroke"] = benchmark::Counter(static_cast<double>(state.iterations()) * 2,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_KeystrokeInFullPlan)->Unit(benchmark::kMicrosecond);
 

@@ -17,12 +17,6 @@ constexpr int kMpegModeCount = 5;
 constexpr int kLastTrackIndex = kTrackCount - 1;
 constexpr const char* kFocusSink = "Command1";
 
-// A size in MB as the labels show it: one decimal, always with a point, then the unit.
-std::string SizeText(double megabytes)
-{
-    return EnsureDecimalPoint(FormatDouble(RoundToOneDecimal(megabytes))) + "MB";
-}
-
 // Enumeration values from the defaults are held to the options that exist.
 MpegMode ToMode(int value)
 {
@@ -35,6 +29,11 @@ Track& TrackAt(PlanState& plan, int index)
 }
 
 } // namespace
+
+std::string SizeLabelText(double megabytes)
+{
+    return EnsureDecimalPoint(FormatDouble(RoundToOneDecimal(megabytes))) + "MB";
+}
 
 Form1Core::Form1Core(View& view, EventRouter& events)
     : m_view(view)
@@ -147,16 +146,16 @@ void Form1Core::RefreshDisplay(bool fullRefresh)
             m_view.SetText(RowName("AudioBit", r), FormatFloat(t.AudioBitrate));
             m_view.SetText(RowName("LengthS", r), FormatFloat(t.Length));
         }
-        m_view.SetText(RowName("InfoLabel", r), SizeText(t.SizeMB));
+        m_view.SetText(RowName("InfoLabel", r), SizeLabelText(t.SizeMB));
     }
 
     const std::int32_t wholeSeconds = RoundToInt32(m_plan.TotalSeconds);
     m_view.SetText("LblTime", FormatInt(wholeSeconds / 3600) + ":" + FormatInt(wholeSeconds % 3600 / 60) + ":" +
                                   FormatInt(wholeSeconds % 60));
-    m_view.SetText("AudioVolLabel", SizeText(m_plan.AudioSizeMB));
+    m_view.SetText("AudioVolLabel", SizeLabelText(m_plan.AudioSizeMB));
     m_view.SetText("UsedLabel", FormatInt(m_plan.UsedTracks));
-    m_view.SetText("VideoVolLabel", SizeText(static_cast<double>(m_plan.VideoSizeKB) / 1024));
-    m_view.SetText("VideoAudioVolLabel", SizeText(StreamSizeMB(m_plan)));
+    m_view.SetText("VideoVolLabel", SizeLabelText(static_cast<double>(m_plan.VideoSizeKB) / 1024));
+    m_view.SetText("VideoAudioVolLabel", SizeLabelText(StreamSizeMB(m_plan)));
     m_view.SetText("SumtimeLabel", FormatDouble(RoundToOneDecimal(m_plan.TotalSeconds)));
     if (fullRefresh) {
         m_view.SetText("MSize", FormatDouble(m_plan.MediaSize));

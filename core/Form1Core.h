@@ -9,6 +9,9 @@ namespace corvane::core {
 class EventRouter;
 class View;
 
+/// A size in MB as the labels show it: rounded to one decimal, always with a point, then "MB".
+std::string SizeLabelText(double megabytes);
+
 /// The window-free half of the main window: it owns the plan and the default fields, handles the
 /// events of the parameter and row controls, and shows the plan through the view. The Qt window and
 /// the headless view both drive it, so both run exactly this logic.

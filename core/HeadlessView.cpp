@@ -147,6 +147,16 @@ void HeadlessView::Type(std::string_view name, std::string_view characters)
     }
 }
 
+void HeadlessView::Replace(std::string_view name, std::string_view text)
+{
+    SetSelection(name, 0, static_cast<int>(CharCount(State(name).text)));
+    if (text.empty()) {
+        PressKey(name, keys::kBackspace);
+    } else {
+        Type(name, text);
+    }
+}
+
 void HeadlessView::PressKey(std::string_view name, int code)
 {
     ControlState& box = State(name);

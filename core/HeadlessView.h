@@ -40,6 +40,9 @@ public:
     /// Types each character of `characters` (UTF-8) into the box at its caret, each through the box's
     /// key-press handlers; a swallowed character changes nothing.
     void Type(std::string_view name, std::string_view characters);
+    /// Selects the whole text of a box and types `text` over it (Backspace for an empty text), as a
+    /// user replaces a value.
+    void Replace(std::string_view name, std::string_view text);
     /// One key press with a character code: 8 Backspace, 3 copy, 22 paste, 24 cut, or a character.
     void PressKey(std::string_view name, int code);
     /// A key going down or up with a virtual key code and the modifier state.

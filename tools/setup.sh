@@ -8,6 +8,8 @@ packages=(
     g++ cmake ninja-build pkg-config clang-format git
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
+    # the JSON output of the command-line planner
+    nlohmann-json3-dev
     # the window
     qt6-base-dev fonts-ipafont-gothic
     # the media length probe

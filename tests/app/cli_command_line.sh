@@ -19,7 +19,7 @@ expect() { # description, expected exit code, pattern on stdout+stderr, command.
 expect "version" 0 '^mpeg-corvane-cli 1\.08$' "$cli" --version
 expect "help" 0 '^Usage: mpeg-corvane-cli' "$cli" --help
 expect "no argument" 2 '^Usage:' "$cli"
-expect "unknown option" 2 "unknown argument '--frobnicate'" "$cli" --frobnicate
+expect "unknown option" 2 "unknown command '--frobnicate'" "$cli" --frobnicate
 
 [ "$failures" -eq 0 ] && echo "all command-line checks passed"
 exit "$failures"

@@ -22,16 +22,7 @@ protected:
     const Track& track(int index) { return plan().Tracks[static_cast<std::size_t>(index)]; }
     std::string text(const std::string& name) { return h.view.Text(name); }
 
-    // Selects the whole text of a box and types over it, as a user replaces a value.
-    void Retype(const std::string& name, const std::string& newText)
-    {
-        h.view.SetSelection(name, 0, 1000);
-        if (newText.empty()) {
-            h.view.PressKey(name, keys::kBackspace);
-        } else {
-            h.view.Type(name, newText);
-        }
-    }
+    void Retype(const std::string& name, const std::string& newText) { h.view.Replace(name, newText); }
 
     std::vector<std::string> TrackNumbers()
     {

@@ -1,0 +1,171 @@
+// mpeg-corvane-cli calc, run as a process the way scripts run it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct ProcessResult
+{
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Slurp(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs the command line with `arguments` (already quoted for the shell where needed).
+ProcessResult RunCli(const std::string& arguments)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("corvane-cli-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string command = std::string(CORVANE_CLI) + " " + arguments + " >" + (dir / "out").string() + " 2>" +
+                                (dir / "err").string() + " </dev/null";
+    const int status = std::system(command.c_str());
+    ProcessResult run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = Slurp(dir / "out");
+    run.err = Slurp(dir / "err");
+    std::filesystem::remove_all(dir);
+    return run;
+}
+
+nlohmann::json Calc(const std::string& arguments)
+{
+    const ProcessResult run = RunCli("calc --json " + arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return nlohmann::json::parse(run.out);
+}
+
+TEST(CalcCli, OneHourOnAVideoCdAsJson)
+{
+    const auto expected = nlohmann::json::parse(R"({
+        "MediaSize":702.0,"AllAudioBitrate":224.0,"Format":0,"Unit":0,"Mode":0,"UserMuxRatio":1.0,
+        "Page":0,"LastTrackIndex":69,"UsedTracks":1,"TotalSeconds":3600.0,"AudioSizeMB":96.13037109375,
+        "VideoSizeKB":700048.8125,"AvailableKB":810275.0399999999,"FixedKB":0.0,"RemainingKB":810275.0399999999})");
+    const auto plan = Calc("3600");
+    for (const auto& [key, value] : expected.items()) {
+        EXPECT_EQ(plan.at(key), value) << key;
+    }
+    ASSERT_EQ(plan.at("Tracks").size(), 70u);
+    EXPECT_EQ(plan["Tracks"][0], nlohmann::json::parse(R"({"VideoFixed":0.0,"VideoBitrate":1593,"AudioOwn":0,
+        "AudioBitrate":224.0,"Length":3600.0,"SizeMB":791.3856811523438})"));
+    EXPECT_EQ(plan["Tracks"][69], nlohmann::json::parse(R"({"VideoFixed":0.0,"VideoBitrate":0,"AudioOwn":0,
+        "AudioBitrate":224.0,"Length":0.0,"SizeMB":0.0})"));
+    // A float field reads back as the very same float.
+    EXPECT_EQ(static_cast<float>(plan["Tracks"][0]["SizeMB"].get<double>()), 791.3856811523438f);
+
+    const auto& display = plan.at("display");
+    EXPECT_EQ(display, nlohmann::json::parse(R"({"MSize":"702","LblAllABit":"224","UsedLabel":"1",
+        "SumtimeLabel":"3600","LblTime":"1:0:0","AudioVolLabel":"96.1MB","VideoVolLabel":"683.6MB",
+        "VideoAudioVolLabel":"791.4MB","rows":)" +
+                                             display.at("rows").dump() + "}"));
+    ASSERT_EQ(display.at("rows").size(), 10u);
+    EXPECT_EQ(display["rows"][0], nlohmann::json::parse(R"({"TrackNoLabel":"01","VideoCHK":0,"VideoBit":"1593",
+        "AudioCHK":0,"AudioBit":"224","LengthS":"3600","InfoLabel":"791.4MB"})"));
+    EXPECT_EQ(display["rows"][9]["TrackNoLabel"], "10");
+}
+
+TEST(CalcCli, TableShowsTheFiguresAsTheWindowDoes)
+{
+    const ProcessResult run = RunCli("calc 3600");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("1593"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("791.4MB"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("1:0:0"), std::string::npos) << run.out;
+}
+
+TEST(CalcCli, OptionsAndTrackForms)
+{
+    const auto hdd = Calc("--target hdd --kb 1024 --mode svcd 3600");
+    EXPECT_EQ(hdd["AvailableKB"], 718848.0);
+    EXPECT_EQ(hdd["Tracks"][0]["VideoBitrate"], 1351);
+    EXPECT_NEAR(hdd["Tracks"][0]["SizeMB"].get<double>(), 702.175, 0.0005);
+
+    // A fixed rate is typed after its length, so it stands.
+    const auto fixed = Calc("600 1200@2000 900");
+    EXPECT_EQ(fixed["Tracks"][1]["VideoFixed"], 1.0);
+    EXPECT_EQ(fixed["Tracks"][1]["VideoBitrate"], 2000);
+    EXPECT_EQ(fixed["Tracks"][0]["VideoBitrate"], 2358);
+    EXPECT_EQ(fixed["Tracks"][2]["VideoBitrate"], 2358);
+    EXPECT_EQ(fixed["display"]["rows"][1]["VideoBit"], "2000");
+
+    const auto user = Calc("--mode user --mux 1.5 --audio 192 --media-size 4482.5 3600:128 1800 0 12");
+    EXPECT_EQ(user["Mode"], 2);
+    EXPECT_EQ(user["UserMuxRatio"], 1.5);
+    EXPECT_EQ(user["MediaSize"], 4482.5);
+    EXPECT_EQ(user["AllAudioBitrate"], 192.0);
+    EXPECT_EQ(user["Tracks"][0]["AudioOwn"], 1);
+    EXPECT_EQ(user["Tracks"][0]["AudioBitrate"], 128.0);
+    EXPECT_EQ(user["Tracks"][1]["AudioBitrate"], 192.0);
+    EXPECT_EQ(user["UsedTracks"], 4); // the gap counts
+
+    std::string many;
+    for (int i = 0; i < 70; ++i) {
+        many += " " + std::to_string(60 + i);
+    }
+    const auto full = Calc(many);
+    EXPECT_EQ(full["UsedTracks"], 70);
+    EXPECT_EQ(full["Tracks"][69]["Length"], 129.0);
+    EXPECT_EQ(full["Page"], 0);
+    EXPECT_EQ(full["display"]["rows"][0]["TrackNoLabel"], "01");
+    EXPECT_EQ(full["Tracks"][5]["VideoBitrate"], full["Tracks"][65]["VideoBitrate"]);
+}
+
+TEST(CalcCli, BadArgumentsExitTwoAndComputeNothing)
+{
+    std::string tooMany;
+    for (int i = 0; i < 71; ++i) {
+        tooMany += " 60";
+    }
+    struct Case
+    {
+        std::string arguments;
+        std::string named; // what the message must name
+    };
+    const Case cases[] = {
+        {"--media-size 12a 60", "--media-size"},
+        {"--media-size 10000000 60", "--media-size"},
+        {"--media-size 1.234 60", "--media-size"},
+        {"--media-size -5 60", "--media-size"},
+        {"--media-size", "--media-size"},
+        {"--audio 1001 60", "--audio"},
+        {"--mux 0.5 60", "--mux"},
+        {"--mux x 60", "--mux"},
+        {"--mode dvd 60", "--mode"},
+        {"--target cd 60", "--target"},
+        {"--kb 512 60", "--kb"},
+        {"--frobnicate 60", "--frobnicate"},
+        {"60 3600:12.5", "track 2"},
+        {"3600:1000", "track 1"},
+        {"3600@1.5", "track 1"},
+        {"3600@1000000", "track 1"},
+        {"100000", "track 1"},
+        {"12a", "track 1"},
+        {"''", "track 1"},
+        {tooMany, "70 tracks"},
+    };
+    for (const auto& c : cases) {
+        const ProcessResult run = RunCli("calc" + (c.arguments.empty() ? "" : " " + c.arguments));
+        EXPECT_EQ(run.exitCode, 2) << c.arguments;
+        EXPECT_EQ(run.out, "") << c.arguments;
+        EXPECT_NE(run.err.find(c.named), std::string::npos) << c.arguments << ": " << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.arguments << ": " << run.err;
+    }
+}
+
+} // namespace
