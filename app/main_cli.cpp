@@ -1,10 +1,12 @@
 // mpeg-corvane-cli: the program's planner without a window.
 
 #include "app/CalcCommand.h"
+#include "app/PlanCommand.h"
 #include "app/PlanReport.h"
 #include "core/HeadlessForm.h"
 #include "core/Version.h"
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -22,7 +24,8 @@ void PrintHelp(std::ostream& out)
            "Plans the bitrates of a set of MPEG encodes so that together they fill a medium.\n"
            "\n"
            "Commands:\n"
-           "  calc   compute a plan from the command line (calc --help for its arguments)\n";
+           "  calc   compute a plan from the command line (calc --help for its arguments)\n"
+           "  plan   load a work file and show its plan (plan --help)\n";
 }
 
 int Calc(const std::vector<std::string>& args)
@@ -69,6 +72,13 @@ int main(int argc, char* argv[])
     }
     if (command == "calc") {
         return Calc(args);
+    }
+    if (command == "plan") {
+        if (std::find(args.begin(), args.end(), "--help") != args.end()) {
+            std::cout << corvane::cli::PlanUsage();
+            return 0;
+        }
+        return corvane::cli::RunPlanCommand(args, std::cout, std::cerr);
     }
     std::cerr << "mpeg-corvane-cli: unknown command '" << command << "' (see --help)\n";
     return kExitUsage;

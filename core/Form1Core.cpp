@@ -35,8 +35,9 @@ std::string SizeLabelText(double megabytes)
     return EnsureDecimalPoint(FormatDouble(RoundToOneDecimal(megabytes))) + "MB";
 }
 
-Form1Core::Form1Core(View& view, EventRouter& events)
+Form1Core::Form1Core(View& view, EventRouter& events, Prompts& prompts)
     : m_view(view)
+    , m_prompts(prompts)
     , m_programTitle(kProgramTitle)
 {
     RegisterHandlers(events);
@@ -219,6 +220,17 @@ void Form1Core::Clear()
 
     RefreshDisplay(true);
     m_plan.Ready = true;
+}
+
+void Form1Core::ShowSlotBank(int bank)
+{
+    for (int k = 0; k < kRowCount; ++k) {
+        const std::string caption = bank == 0 ? FormatInt(k) : FormatInt(bank) + FormatInt(k);
+        m_view.SetText(RowName("CmdSave", k), caption);
+        m_view.SetText(RowName("CmdLoad", k), caption);
+        m_view.SetEnabled(RowName("CmdLoad", k), m_workSlots[static_cast<std::size_t>(bank * kRowCount + k)].Exists);
+    }
+    m_bankSwitched = bank != 0;
 }
 
 void Form1Core::OnCommonAudioBitrateChanged()

@@ -1,13 +1,25 @@
 #pragma once
 
+#include "core/Paths.h"
 #include "core/Plan.h"
 
+#include <array>
 #include <string>
 
 namespace corvane::core {
 
 class EventRouter;
+class Prompts;
 class View;
+
+inline constexpr int kSlotCount = 30; ///< work slots 0..29, shown ten at a time
+
+/// One work slot: whether its file exists in the data folder, and the title stored in it.
+struct WorkSlot
+{
+    bool Exists = false;
+    std::string Title;
+};
 
 /// A size in MB as the labels show it: rounded to one decimal, always with a point, then "MB".
 std::string SizeLabelText(double megabytes);
@@ -18,8 +30,8 @@ std::string SizeLabelText(double megabytes);
 class Form1Core
 {
 public:
-    /// Registers the handlers of the main window's controls with `events`.
-    Form1Core(View& view, EventRouter& events);
+    /// Registers the handlers of the main window's controls with `events`; questions go to `prompts`.
+    Form1Core(View& view, EventRouter& events, Prompts& prompts);
     Form1Core(const Form1Core&) = delete;
     Form1Core& operator=(const Form1Core&) = delete;
 
@@ -28,6 +40,19 @@ public:
     DefaultFields& Defaults() { return m_defaults; }
     const std::string& ProgramTitle() const { return m_programTitle; }
     View& view() { return m_view; }
+    Prompts& prompts() { return m_prompts; }
+
+    ProgramPaths& Paths() { return m_paths; }
+    const ProgramPaths& Paths() const { return m_paths; }
+    /// The section of the language file that texts are looked up in: "Japanese" or "English".
+    std::string& CurrentLanguage() { return m_currentLanguage; }
+    std::array<WorkSlot, kSlotCount>& WorkSlots() { return m_workSlots; }
+    /// True while the slot buttons show slots 10..19 or 20..29.
+    bool BankSwitched() const { return m_bankSwitched; }
+
+    /// Shows bank `bank` (0, 1 or 2) of the slots on both button rows: captions "k", "1k" or "2k", and
+    /// each load button enabled exactly when the slot it shows exists.
+    void ShowSlotBank(int bank);
 
     /// The start-up steps that need no window system: the track count, the flags, the Clear command
     /// and one collection of the inputs. No calculation runs: the figures show zeros until the first
@@ -53,9 +78,14 @@ private:
     void OnCommonAudioBitrateChanged();
 
     View& m_view;
+    Prompts& m_prompts;
     PlanState m_plan;
     DefaultFields m_defaults;
     std::string m_programTitle;
+    ProgramPaths m_paths;
+    std::string m_currentLanguage = "Japanese";
+    std::array<WorkSlot, kSlotCount> m_workSlots{};
+    bool m_bankSwitched = false;
 };
 
 } // namespace corvane::core

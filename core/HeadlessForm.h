@@ -3,15 +3,27 @@
 #include "core/Events.h"
 #include "core/Form1Core.h"
 #include "core/HeadlessView.h"
+#include "core/Prompts.h"
 
 namespace corvane::core {
 
 /// The main window's logic on the headless view, wired together in the order they need each other.
+/// Questions go to the prompts given, or are declined when none are given.
 struct HeadlessForm
 {
+    HeadlessForm()
+        : HeadlessForm(declining)
+    {}
+    explicit HeadlessForm(Prompts& prompts)
+        : form(view, events, prompts)
+    {}
+    HeadlessForm(const HeadlessForm&) = delete;
+    HeadlessForm& operator=(const HeadlessForm&) = delete;
+
+    DecliningPrompts declining;
     EventRouter events;
     HeadlessView view{events};
-    Form1Core form{view, events};
+    Form1Core form;
 };
 
 } // namespace corvane::core

@@ -1,4 +1,6 @@
 // mpeg-corvane-cli calc, run as a process the way scripts run it.
+#include "CliProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,36 +15,8 @@
 
 namespace {
 
-struct ProcessResult
-{
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Slurp(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Runs the command line with `arguments` (already quoted for the shell where needed).
-ProcessResult RunCli(const std::string& arguments)
-{
-    const auto dir = std::filesystem::temp_directory_path() / ("corvane-cli-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string command = std::string(CORVANE_CLI) + " " + arguments + " >" + (dir / "out").string() + " 2>" +
-                                (dir / "err").string() + " </dev/null";
-    const int status = std::system(command.c_str());
-    ProcessResult run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = Slurp(dir / "out");
-    run.err = Slurp(dir / "err");
-    std::filesystem::remove_all(dir);
-    return run;
-}
+using corvane::testing::ProcessResult;
+using corvane::testing::RunCli;
 
 nlohmann::json Calc(const std::string& arguments)
 {

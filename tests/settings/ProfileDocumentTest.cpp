@@ -8,6 +8,7 @@
 #include <string>
 
 namespace corvane::settings {
+using namespace corvane::testing;
 namespace {
 
 namespace fs = std::filesystem;

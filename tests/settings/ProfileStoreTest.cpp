@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 namespace corvane::settings {
+using namespace corvane::testing;
 namespace {
 
 namespace fs = std::filesystem;

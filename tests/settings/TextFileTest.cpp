@@ -12,6 +12,7 @@
 #include <vector>
 
 namespace corvane::settings {
+using namespace corvane::testing;
 namespace {
 
 namespace fs = std::filesystem;

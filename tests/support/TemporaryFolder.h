@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace corvane::settings {
+namespace corvane::testing {
 
 /// A fresh folder under the system's temporary folder, removed with everything in it at the end of the test.
 class TemporaryFolder
@@ -18,7 +18,7 @@ class TemporaryFolder
 public:
     TemporaryFolder()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "corvane-settings-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "corvane-test-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             ADD_FAILURE() << "cannot create a temporary folder";
         }
@@ -72,4 +72,4 @@ inline std::filesystem::path DataFile(std::string_view name)
     return std::filesystem::path(CORVANE_TEST_DATA_DIR) / name;
 }
 
-} // namespace corvane::settings
+} // namespace corvane::testing

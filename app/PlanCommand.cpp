@@ -1,0 +1,84 @@
+#include "app/PlanCommand.h"
+
+#include "app/CliPrompts.h"
+#include "app/PlanReport.h"
+#include "core/HeadlessForm.h"
+#include "settings/Defaults.h"
+#include "work/WorkFiles.h"
+
+#include <optional>
+#include <ostream>
+
+namespace corvane::cli {
+
+namespace {
+constexpr int kExitMissing = 1;
+constexpr int kExitUsage = 2;
+} // namespace
+
+const char* PlanUsage()
+{
+    return "Usage: mpeg-corvane-cli plan [--defaults DEFAULT_INI] [--json] WORKFILE\n"
+           "\n"
+           "Loads a work file as the window's load does and prints its plan. The defaults that the\n"
+           "file does not set come from DEFAULT_INI (read only), or are those of a new defaults file.\n";
+}
+
+int RunPlanCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    std::optional<std::string> defaultsFile;
+    std::optional<std::string> workFile;
+    bool json = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--json") {
+            json = true;
+        } else if (arg == "--defaults") {
+            if (i + 1 >= args.size()) {
+                err << "mpeg-corvane-cli plan: --defaults: a value is missing\n";
+                return kExitUsage;
+            }
+            defaultsFile = args[++i];
+        } else if (arg.rfind("-", 0) == 0) {
+            err << "mpeg-corvane-cli plan: " << arg << ": unknown option\n";
+            return kExitUsage;
+        } else if (workFile) {
+            err << "mpeg-corvane-cli plan: " << arg << ": only one work file\n";
+            return kExitUsage;
+        } else {
+            workFile = arg;
+        }
+    }
+    if (!workFile) {
+        err << "mpeg-corvane-cli plan: a work file is missing\n";
+        return kExitUsage;
+    }
+
+    CliPrompts prompts(err);
+    core::HeadlessForm h(prompts);
+    if (defaultsFile && !settings::ReadDefaults(*defaultsFile, h.form.Defaults(), h.form.CurrentLanguage())) {
+        err << "mpeg-corvane-cli plan: " << *defaultsFile << ": no readable defaults file\n";
+        return kExitMissing;
+    }
+    h.form.StartUp();
+    if (!work::LoadWorkFile(h.form, *workFile)) {
+        return kExitMissing; // the load has told why
+    }
+
+    const std::string title = h.view.Text("LblOpenedName");
+    if (json) {
+        nlohmann::ordered_json result;
+        result["Title"] = title;
+        const auto plan = PlanJson(h.form, h.view);
+        for (const auto& [key, value] : plan.items()) {
+            result[key] = value;
+        }
+        out << result.dump() << '\n';
+    } else {
+        out << "Title: " << title << '\n';
+        PrintPlanTable(out, h.form, h.view);
+    }
+    return 0;
+}
+
+} // namespace corvane::cli

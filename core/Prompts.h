@@ -1,0 +1,65 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvane::core {
+
+/// The buttons of the standard message box.
+enum class MessageButtons
+{
+    Ok,
+    OkCancel,
+    YesNo,
+};
+
+/// The button that closed a message box.
+enum class MessageAnswer
+{
+    Ok,
+    Cancel,
+    Yes,
+    No,
+};
+
+/// The questions and notices of the program: the standard message box (titled with the program's
+/// title, without icon) and the program's own input box. The window shows real dialogs; tests and
+/// the command line answer them without one. Every call returns once the question is answered.
+class Prompts
+{
+public:
+    virtual ~Prompts() = default;
+
+    /// Shows `text` with the buttons; a lone carriage return in it starts a new line.
+    virtual MessageAnswer MsgBox(std::string_view text, MessageButtons buttons) = 0;
+
+    /// The input box: caption, message, the field's starting text and its password character ("" to
+    /// show typing plainly). Returns the typed text, a comma and "True" for OK or "False" for Cancel;
+    /// closing the box by its close button gives ",False".
+    virtual std::string fInputBox(std::string_view caption, std::string_view message, std::string_view initial,
+                                  std::string_view secret) = 0;
+
+protected:
+    Prompts() = default;
+    Prompts(const Prompts&) = default;
+    Prompts& operator=(const Prompts&) = default;
+};
+
+/// Answers every question with No or Cancel, acknowledges notices, cancels every input box, and
+/// keeps what was asked: what the program does when nobody is there to answer.
+class DecliningPrompts : public Prompts
+{
+public:
+    MessageAnswer MsgBox(std::string_view text, MessageButtons buttons) override;
+    std::string fInputBox(std::string_view caption, std::string_view message, std::string_view initial,
+                          std::string_view secret) override;
+
+    /// The texts of the message boxes and the messages of the input boxes, in order.
+    const std::vector<std::string>& Asked() const { return m_asked; }
+
+private:
+    std::vector<std::string> m_asked;
+};
+
+} // namespace corvane::core

@@ -1,0 +1,334 @@
+#include "work/WorkFiles.h"
+
+#include "core/Controls.h"
+#include "core/Form1Core.h"
+#include "core/NumberText.h"
+#include "core/Prompts.h"
+#include "core/View.h"
+#include "settings/Language.h"
+#include "settings/ProfileDocument.h"
+#include "settings/TextFile.h"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <limits>
+#include <vector>
+
+namespace corvane::work {
+
+namespace {
+
+using core::Form1Core;
+using core::FormatDouble;
+using core::FormatFloat;
+using core::FormatInt;
+using core::ReadNumber;
+
+constexpr const char* kNoSavedData = "保存されたデータがありません。";
+constexpr const char* kSavingFailed = "Saving Failed";
+constexpr std::size_t kScanBytes = 64 * 1024;
+
+std::vector<std::string> SplitAtCommas(std::string_view text)
+{
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    while (true) {
+        const auto comma = text.find(',', start);
+        fields.emplace_back(text.substr(start, comma - start));
+        if (comma == std::string_view::npos) {
+            return fields;
+        }
+        start = comma + 1;
+    }
+}
+
+int WholeNumber(std::string_view text, int minimum, int maximum)
+{
+    return std::clamp<int>(core::RoundToInt32(ReadNumber(text)), minimum, maximum);
+}
+
+float ToFloat(std::string_view text)
+{
+    constexpr double limit = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(ReadNumber(text), -limit, limit));
+}
+
+// Track fields 1 to 5: fixed mark, video bitrate, own-audio mark, audio bitrate, length.
+void ReadTrack(core::Track& t, std::string_view value)
+{
+    const auto fields = SplitAtCommas(value);
+    const auto n = fields.size();
+    if (n >= 1) {
+        t.VideoFixed = static_cast<float>(WholeNumber(fields[0], 0, 1));
+    }
+    if (n >= 2) {
+        t.VideoBitrate = core::RoundToInt32(ReadNumber(fields[1]));
+    }
+    if (n >= 3) {
+        t.AudioOwn = static_cast<std::int16_t>(WholeNumber(fields[2], 0, 1));
+    }
+    if (n >= 4) {
+        t.AudioBitrate = ToFloat(fields[3]);
+    }
+    if (n >= 5) {
+        t.Length = ToFloat(fields[4]);
+    }
+}
+
+void ShowTitle(Form1Core& form, const std::string& title)
+{
+    form.view().SetText("LblOpenedName", title);
+    form.view().SetText("Form1", form.ProgramTitle() + "  " + title);
+}
+
+void ReadOlderForm(Form1Core& form, const std::vector<std::string>& lines)
+{
+    core::PlanState& plan = form.Plan();
+    ShowTitle(form, lines.empty() ? std::string() : lines.front());
+    enum class Section
+    {
+        None,
+        Head,
+        Data
+    } section = Section::None;
+    int track = 0;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (line == "[HEAD]") {
+            section = Section::Head;
+        } else if (line == "[DATA]") {
+            section = Section::Data;
+        } else if (section == Section::Head) {
+            const auto fields = line.empty() ? std::vector<std::string>{} : SplitAtCommas(line);
+            const auto n = fields.size();
+            if (n >= 1) {
+                plan.MediaSize = ReadNumber(fields[0]);
+            }
+            if (n >= 2) {
+                plan.AllAudioBitrate = ReadNumber(fields[1]);
+            }
+            if (n >= 3) {
+                plan.Format = static_cast<core::MediaFormat>(WholeNumber(fields[2], 0, 1));
+            }
+            if (n >= 4) {
+                plan.Unit = static_cast<core::KbUnit>(WholeNumber(fields[3], 0, 1));
+            }
+            if (n >= 5) {
+                plan.Page = static_cast<std::int16_t>(WholeNumber(fields[4], 0, core::kPageCount - 1));
+            }
+            plan.Mode = n >= 6 ? static_cast<core::MpegMode>(WholeNumber(fields[5], 0, 4)) : core::MpegMode::VCD;
+        } else if (section == Section::Data) {
+            if (track < core::kTrackCount) {
+                ReadTrack(plan.Tracks[static_cast<std::size_t>(track)], line);
+            }
+            ++track;
+        }
+    }
+}
+
+void ReadSectionedForm(Form1Core& form, const settings::ProfileDocument& file)
+{
+    core::PlanState& plan = form.Plan();
+    ShowTitle(form, file.Read("HEAD", "Title", 200));
+    plan.MediaSize = ReadNumber(file.Read("HEAD", "Msize", 10));
+    plan.AllAudioBitrate = ReadNumber(file.Read("HEAD", "AllAudioBit", 10));
+    plan.Format = static_cast<core::MediaFormat>(WholeNumber(file.Read("HEAD", "Format", 10), 0, 1));
+    plan.Unit = static_cast<core::KbUnit>(WholeNumber(file.Read("HEAD", "Byte", 10), 0, 1));
+    plan.Page = static_cast<std::int16_t>(WholeNumber(file.Read("HEAD", "Frame", 10), 0, core::kPageCount - 1));
+    plan.Mode = static_cast<core::MpegMode>(WholeNumber(file.Read("HEAD", "MPEG", 10), 0, 4));
+    const std::string userConst = file.Read("HEAD", "UserConst", 20);
+    plan.UserMuxRatio = userConst.empty() ? form.Defaults().DefaultUserMuxRatio : ReadNumber(userConst);
+
+    const std::string number = file.Read("HEAD", "Number", 10);
+    if (core::IsNumber(number)) {
+        const int count = WholeNumber(number, 0, core::kTrackCount);
+        for (int t = 0; t < count; ++t) {
+            ReadTrack(plan.Tracks[static_cast<std::size_t>(t)], file.Read("DATA", FormatInt(t), 100));
+        }
+    } else {
+        // Without a usable count, the tracks are the DATA keys that follow each other from 0.
+        for (int t = 0; t < core::kTrackCount; ++t) {
+            const std::string value = file.Read("DATA", FormatInt(t), 100);
+            if (value.empty()) {
+                break;
+            }
+            ReadTrack(plan.Tracks[static_cast<std::size_t>(t)], value);
+        }
+    }
+}
+
+// The first bytes of a regular file, cut after the last whole line when the file goes on.
+std::optional<std::string> ReadHead(const std::filesystem::path& path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::string bytes(kScanBytes, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (bytes.size() == kScanBytes && in.peek() != std::char_traits<char>::eof()) {
+        const auto lastLineEnd = bytes.rfind('\n');
+        bytes.resize(lastLineEnd == std::string::npos ? bytes.size() : lastLineEnd + 1);
+    }
+    return bytes;
+}
+
+std::string LanguageText(Form1Core& form, const settings::LanguageKey& key)
+{
+    return settings::ReadLanguageText(form.CurrentLanguage(), key, form.Paths().LanguageIniPath);
+}
+
+} // namespace
+
+std::filesystem::path WorkFilePath(const std::filesystem::path& folder, std::string_view workName)
+{
+    return folder / ("work" + std::string(workName) + ".dat");
+}
+
+void ScanWorkSlots(Form1Core& form)
+{
+    auto& slots = form.WorkSlots();
+    for (int n = 0; n < core::kSlotCount; ++n) {
+        core::WorkSlot& slot = slots[static_cast<std::size_t>(n)];
+        slot = core::WorkSlot{};
+        const auto head = ReadHead(WorkFilePath(form.Paths().DataPath, FormatInt(n)));
+        if (!head) {
+            continue;
+        }
+        slot.Exists = true;
+        const auto lines = settings::DecodeTextLines(*head).lines;
+        const std::string firstLine = lines.empty() ? std::string() : lines.front();
+        if (firstLine.rfind('[', 0) != 0) {
+            slot.Title = firstLine;
+        } else {
+            slot.Title = settings::ProfileDocument::Parse(*head).Read("HEAD", "Title", 200);
+        }
+    }
+    for (int k = 0; k < core::kRowCount; ++k) {
+        form.view().SetEnabled(core::RowName("CmdLoad", k), slots[static_cast<std::size_t>(k)].Exists);
+    }
+    if (form.BankSwitched()) {
+        form.ShowSlotBank(0);
+    }
+}
+
+bool LoadWorkFile(Form1Core& form, const std::filesystem::path& path)
+{
+    std::error_code error;
+    const auto bytes = settings::ReadFileBytes(path, error);
+    if (!bytes) {
+        form.prompts().MsgBox(kNoSavedData, core::MessageButtons::Ok);
+        return false;
+    }
+
+    form.Plan().Ready = false;
+    form.Clear();
+
+    // The file is parsed once, in its own form: a sectioned file begins with "[" (after a byte-order
+    // mark, if any); any other first line is the title of the older form.
+    std::string_view start = *bytes;
+    if (start.substr(0, 3) == "\xEF\xBB\xBF") {
+        start.remove_prefix(3);
+    }
+    if (!start.empty() && start.front() == '[') {
+        ReadSectionedForm(form, settings::ProfileDocument::Parse(*bytes));
+    } else {
+        ReadOlderForm(form, settings::DecodeTextLines(*bytes).lines);
+    }
+
+    form.RefreshDisplay(true);
+    form.Plan().Ready = true;
+    form.RequestCalc();
+    return true;
+}
+
+void LoadWork(Form1Core& form, std::string_view workName)
+{
+    LoadWorkFile(form, WorkFilePath(form.Paths().WorkFolder, workName));
+}
+
+void LoadSample(Form1Core& form)
+{
+    form.Paths().WorkFolder = form.Paths().AppPath;
+    LoadWork(form, "sample");
+    form.Paths().WorkFolder = form.Paths().DataPath;
+}
+
+void LoadLastWork(Form1Core& form)
+{
+    LoadWork(form, "save");
+}
+
+void SaveWork(Form1Core& form, std::string_view workName, bool asLastWork)
+{
+    core::View& view = form.view();
+    std::string title;
+    if (asLastWork) {
+        title = "LastWork";
+    } else {
+        // The load button of the same column shows whether the slot holds a work.
+        const int column = workName.empty() ? 0 : workName.back() - '0';
+        const bool occupied = column >= 0 && column < core::kRowCount && view.Enabled(core::RowName("CmdLoad", column));
+        if (occupied) {
+            const auto answer = form.prompts().MsgBox(LanguageText(form, settings::LanguageKeyNamed("OverWrite")),
+                                                      core::MessageButtons::OkCancel);
+            if (answer != core::MessageAnswer::Ok) {
+                return;
+            }
+            title = view.Text("LblOpenedName");
+        } else {
+            const auto pieces = SplitAtCommas(form.prompts().fInputBox("IndexName", "Input Save Name", "", ""));
+            if (pieces.size() < 2 || pieces[1] != "True") {
+                return;
+            }
+            title = pieces[0];
+        }
+    }
+
+    // The work is built whole and replaces the former file in one step, so nothing of a longer former
+    // work survives and a failure leaves the former work as it was.
+    const core::PlanState& plan = form.Plan();
+    settings::ProfileDocument file;
+    const bool titleStored = file.Write("HEAD", "TITLE", title);
+    file.Write("HEAD", "MSize", FormatDouble(plan.MediaSize));
+    file.Write("HEAD", "AllAudioBit", FormatDouble(plan.AllAudioBitrate));
+    file.Write("HEAD", "Format", FormatInt(static_cast<int>(plan.Format)));
+    file.Write("HEAD", "Byte", FormatInt(static_cast<int>(plan.Unit)));
+    file.Write("HEAD", "Frame", FormatInt(plan.Page));
+    file.Write("HEAD", "MPEG", FormatInt(static_cast<int>(plan.Mode)));
+    file.Write("HEAD", "UserConst", FormatDouble(plan.UserMuxRatio));
+    for (int t = 0; t < plan.UsedTracks; ++t) {
+        const core::Track& track = plan.Tracks[static_cast<std::size_t>(t)];
+        file.Write("DATA", FormatInt(t),
+                   FormatFloat(track.VideoFixed) + "," + FormatInt(track.VideoBitrate) + "," +
+                       FormatInt(track.AudioOwn) + "," + FormatFloat(track.AudioBitrate) + "," +
+                       FormatFloat(track.Length) + ",0");
+    }
+    file.Write("HEAD", "Number", FormatInt(plan.UsedTracks));
+    const bool saved = !file.SaveAtomically(WorkFilePath(form.Paths().DataPath, workName));
+
+    if (!titleStored || !saved) {
+        form.prompts().MsgBox(kSavingFailed, core::MessageButtons::Ok);
+    }
+    ShowTitle(form, title);
+}
+
+void DeleteWorkSlot(Form1Core& form, int slot)
+{
+    const auto answer = form.prompts().MsgBox(LanguageText(form, settings::LanguageKeyNamed("DeleteFile")),
+                                              core::MessageButtons::OkCancel);
+    if (answer != core::MessageAnswer::Ok) {
+        return;
+    }
+    std::error_code error;
+    std::filesystem::remove(WorkFilePath(form.Paths().DataPath, FormatInt(slot)), error);
+    ScanWorkSlots(form);
+}
+
+} // namespace corvane::work

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace corvane::core {
+class Form1Core;
+}
+
+namespace corvane::work {
+
+/// The file of a work name in a folder: "work" + name + ".dat" ("work7.dat", "worksave.dat").
+std::filesystem::path WorkFilePath(const std::filesystem::path& folder, std::string_view workName);
+
+/// Fills the slot table from the work files in the data folder, enables the load buttons of the
+/// slots 0..9 that exist, and brings bank 0 back if another was shown. Only the head of each file is
+/// read, so large files cannot slow the scan down.
+void ScanWorkSlots(core::Form1Core& form);
+
+/// Loads the work of that name from the work folder: Clear, the file's values, a full refresh that
+/// shows the file's page, then one calculation. A missing file is reported and changes nothing.
+void LoadWork(core::Form1Core& form, std::string_view workName);
+
+/// `LoadWork` for a file at any path. Gives false when there is no readable file (after telling the
+/// user), true when it was loaded.
+///
+/// A file that does not keep to the format loads as far as it can be read: a value that is not a number
+/// reads as 0, values out of range are held to the nearest valid one (format and unit 0..1, page 0..6,
+/// mode 0..4, the fixed and own-audio marks 0..1, floats to the float range), tracks past the 70th are
+/// ignored, a short track line sets the fields it has, and a missing or unreadable track count reads the
+/// DATA keys from 0 on as long as they follow each other.
+bool LoadWorkFile(core::Form1Core& form, const std::filesystem::path& path);
+
+/// Loads the sample work beside the program, then points the work folder back at the data folder.
+void LoadSample(core::Form1Core& form);
+
+/// Loads the plan that was on screen when the program last ended.
+void LoadLastWork(core::Form1Core& form);
+
+/// Writes the plan into the file of `workName` in the data folder. For a slot it first asks: whether
+/// to overwrite an occupied slot (keeping the title of the work opened last), or the title of a new
+/// work. The last work is written under the title "LastWork" without a question. The file is replaced
+/// in one step, so a failure leaves the former work whole; "Saving Failed" tells the user.
+void SaveWork(core::Form1Core& form, std::string_view workName, bool asLastWork);
+
+/// Asks whether to delete the work file of slot `slot` and, on OK, deletes it and scans the slots
+/// again.
+void DeleteWorkSlot(core::Form1Core& form, int slot);
+
+} // namespace corvane::work
