@@ -5,7 +5,7 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    corvane::ui::Form1 window;
-    window.show();
+    corvane::ui::Form1 window(QCoreApplication::applicationDirPath().toStdString());
+    window.StartUp();
     return app.exec();
 }

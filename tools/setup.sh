@@ -15,7 +15,7 @@ packages=(
     # the media length probe
     libavformat-dev libavcodec-dev libavutil-dev
     # end-to-end tests of the real window
-    xvfb xauth
+    xvfb xauth openbox xdotool wmctrl
 )
 
 missing=()

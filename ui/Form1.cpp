@@ -1,25 +1,81 @@
 #include "ui/Form1.h"
 
-#include "core/Version.h"
+#include "core/Controls.h"
+#include "ui/Fonts.h"
+#include "ui/QtPrompts.h"
 #include "ui/Twips.h"
+#include "work/Program.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace corvane::ui {
 
 namespace {
-// The designed outer size of the main window.
-constexpr int kWindowWidth = 7320;
-constexpr int kWindowHeight = 6255;
+
+// Room kept right of and below the controls, as the design leaves it.
+constexpr int kMarginTwips = 90;
+
+constexpr double kTwipsPerPixel = 15.0;
+
 } // namespace
 
-Form1::Form1(QWidget* parent)
+Form1::Form1(std::filesystem::path appFolder, core::Prompts* prompts, QWidget* parent)
     : QMainWindow(parent)
+    , m_appFolder(std::move(appFolder))
+    , m_ownPrompts(prompts == nullptr ? std::make_unique<QtPrompts>(this) : nullptr)
+    , m_prompts(prompts == nullptr ? *m_ownPrompts : *prompts)
+    , m_view(*this, m_events)
+    , m_core(m_view, m_events, m_prompts)
 {
-    setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QString::fromUtf8(core::kProgramTitle));
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    setFixedSize(twips(kWindowWidth), twips(kWindowHeight));
+    setFont(JapaneseGothicFont(9));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    m_view.Build(core::MainWindowControls());
+
+    // The client area holds every visible control with the design's margins; the window keeps its size.
+    int right = 0;
+    int bottom = 0;
+    for (const auto& spec : core::MainWindowControls()) {
+        if (spec.parent == "Form1" && spec.name != "Command1" && spec.kind != core::ControlKind::MenuItem) {
+            right = std::max(right, spec.place.left + spec.place.width);
+            bottom = std::max(bottom, spec.place.top + spec.place.height);
+        }
+    }
+    centralWidget()->setFixedSize(twips(right + kMarginTwips), twips(bottom + kMarginTwips));
+    setFixedSize(centralWidget()->width(), centralWidget()->height() + menuBar()->sizeHint().height());
 }
 
 Form1::~Form1() = default;
+
+void Form1::StartUp()
+{
+    hide();
+    const bool firstRun = work::StartUpBeforeShow(m_core, m_appFolder);
+    // The balloon tooltips are created here, once the tooltip help exists.
+
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QSize outer = frameGeometry().size();
+    const auto place = work::RestoredWindowPosition(m_core, screen.width() * kTwipsPerPixel,
+                                                    screen.height() * kTwipsPerPixel, outer.width() * kTwipsPerPixel,
+                                                    outer.height() * kTwipsPerPixel);
+    move(static_cast<int>(place.left / kTwipsPerPixel), static_cast<int>(place.top / kTwipsPerPixel));
+    show();
+    work::StartUpAfterShow(m_core, firstRun);
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    if (!m_shutDown) {
+        m_shutDown = true;
+        const QPoint place = frameGeometry().topLeft();
+        work::ShutDown(m_core, {place.y() * kTwipsPerPixel, place.x() * kTwipsPerPixel});
+    }
+    event->accept();
+}
 
 } // namespace corvane::ui

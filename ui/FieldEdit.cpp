@@ -1,0 +1,208 @@
+#include "ui/FieldEdit.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QUrl>
+
+namespace corvane::ui {
+
+namespace {
+constexpr int kBackspace = 8;
+constexpr int kCopy = 3;
+constexpr int kPaste = 22;
+constexpr int kCut = 24;
+} // namespace
+
+FieldEdit::FieldEdit(QWidget* parent)
+    : QLineEdit(parent)
+{
+    // Input methods would commit text without a key press the handlers could see.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+}
+
+FieldEdit::~FieldEdit() = default;
+
+int FieldEdit::VirtualKey(int qtKey)
+{
+    if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)) {
+        return qtKey;
+    }
+    switch (qtKey) {
+    case Qt::Key_Backspace:
+        return 8;
+    case Qt::Key_Tab:
+        return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Shift:
+        return 16;
+    case Qt::Key_Control:
+        return 17;
+    case Qt::Key_Alt:
+        return 18;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Space:
+        return 32;
+    case Qt::Key_End:
+        return 35;
+    case Qt::Key_Home:
+        return 36;
+    case Qt::Key_Left:
+        return 37;
+    case Qt::Key_Up:
+        return 38;
+    case Qt::Key_Right:
+        return 39;
+    case Qt::Key_Down:
+        return 40;
+    case Qt::Key_Insert:
+        return 45;
+    case Qt::Key_Delete:
+        return 46;
+    default:
+        return 0;
+    }
+}
+
+int FieldEdit::ShiftState(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers.testFlag(Qt::ShiftModifier) ? 1 : 0) | (modifiers.testFlag(Qt::ControlModifier) ? 2 : 0) |
+           (modifiers.testFlag(Qt::AltModifier) ? 4 : 0);
+}
+
+int FieldEdit::charCode(int code, const QString& pasted) const
+{
+    if (!m_char) {
+        return code;
+    }
+    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+    const int length = hasSelectedText() ? static_cast<int>(selectedText().size()) : 0;
+    return m_char(code, start, length, pasted);
+}
+
+void FieldEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (m_keyDown && m_keyDown(VirtualKey(event->key()), ShiftState(event->modifiers())) == 0) {
+        event->accept();
+        return;
+    }
+
+    // The character the key produces, as the program's key-press handlers see it.
+    int code = 0;
+    if (event->matches(QKeySequence::SelectAll)) {
+        // Selecting changes no text: it needs no filter.
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    if (event->matches(QKeySequence::Copy)) {
+        code = kCopy;
+    } else if (event->matches(QKeySequence::Paste)) {
+        pasteFiltered(QGuiApplication::clipboard()->text());
+        event->accept();
+        return;
+    } else if (event->matches(QKeySequence::Cut)) {
+        code = kCut;
+    } else if (event->key() == Qt::Key_Backspace) {
+        code = kBackspace;
+    } else if (!event->text().isEmpty() && event->key() != Qt::Key_Delete) {
+        code = event->text().at(0).unicode();
+    }
+    if (code == 0) {
+        // Keys without a character (arrows, Delete, Home, End) do their usual work.
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    if (charCode(code) == 0) {
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void FieldEdit::keyReleaseEvent(QKeyEvent* event)
+{
+    if (m_keyUp) {
+        m_keyUp(VirtualKey(event->key()), ShiftState(event->modifiers()));
+    }
+    QLineEdit::keyReleaseEvent(event);
+}
+
+void FieldEdit::pasteFiltered(const QString& text)
+{
+    if (isReadOnly()) {
+        return;
+    }
+    if (charCode(kPaste, text) == 0) {
+        return;
+    }
+    insert(text);
+}
+
+void FieldEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu();
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() == QLatin1String("edit-paste")) {
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this, [this] { pasteFiltered(QGuiApplication::clipboard()->text()); });
+        } else if (action->objectName() == QLatin1String("edit-cut")) {
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this, [this] {
+                if (charCode(kCut) != 0) {
+                    cut();
+                }
+            });
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void FieldEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::MiddleButton) {
+        // The selection paste of X11 goes through the filter like any other paste.
+        const QClipboard* clipboard = QGuiApplication::clipboard();
+        if (clipboard->supportsSelection()) {
+            pasteFiltered(clipboard->text(QClipboard::Selection));
+        }
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void FieldEdit::dragEnterEvent(QDragEnterEvent* event)
+{
+    // Dropped text would bypass the key filter; only files are taken, where the box accepts drops.
+    if (m_drop && event->mimeData()->hasUrls()) {
+        event->acceptProposedAction();
+        return;
+    }
+    event->ignore();
+}
+
+void FieldEdit::dropEvent(QDropEvent* event)
+{
+    if (!m_drop || !event->mimeData()->hasUrls()) {
+        event->ignore();
+        return;
+    }
+    QStringList files;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) {
+            files.push_back(url.toLocalFile());
+        }
+    }
+    event->acceptProposedAction();
+    m_drop(files, ShiftState(event->modifiers()));
+}
+
+} // namespace corvane::ui

@@ -1,0 +1,531 @@
+#include "ui/QtView.h"
+
+#include "core/Events.h"
+#include "core/NumericEditing.h"
+#include "ui/FieldEdit.h"
+#include "ui/Fonts.h"
+#include "ui/Twips.h"
+#include "ui/UpDownControl.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace corvane::ui {
+
+namespace {
+
+using core::ControlKind;
+
+QString ToQt(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string FromQt(const QString& text)
+{
+    return text.toStdString();
+}
+
+int MouseButton(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton:
+        return core::mouse::kLeft;
+    case Qt::RightButton:
+        return core::mouse::kRight;
+    case Qt::MiddleButton:
+        return core::mouse::kMiddle;
+    default:
+        return 0;
+    }
+}
+
+int MouseButtons(Qt::MouseButtons buttons)
+{
+    return (buttons.testFlag(Qt::LeftButton) ? core::mouse::kLeft : 0) |
+           (buttons.testFlag(Qt::RightButton) ? core::mouse::kRight : 0) |
+           (buttons.testFlag(Qt::MiddleButton) ? core::mouse::kMiddle : 0);
+}
+
+} // namespace
+
+QtView::QtView(QMainWindow& window, core::EventRouter& events)
+    : m_window(window)
+    , m_events(events)
+{
+}
+
+QtView::~QtView() = default;
+
+void QtView::Build(const std::vector<core::ControlSpec>& controls)
+{
+    m_client = new QWidget(&m_window);
+    m_client->setObjectName(QStringLiteral("client"));
+    m_window.setCentralWidget(m_client);
+
+    for (const auto& spec : controls) {
+        Control control;
+        control.spec = &spec;
+        if (spec.kind == ControlKind::Window) {
+            m_window.setObjectName(ToQt(spec.name));
+            m_window.setWindowTitle(ToQt(spec.text));
+        } else if (spec.kind == ControlKind::MenuItem) {
+            control.action = m_window.menuBar()->addAction(ToQt(spec.text));
+            control.action->setObjectName(ToQt(spec.name));
+            control.action->setEnabled(spec.enabled);
+        } else {
+            const auto parent = m_controls.find(spec.parent);
+            QWidget* parentWidget =
+                parent != m_controls.end() && parent->second.widget != nullptr ? parent->second.widget : m_client;
+            control.widget = CreateWidget(spec, parentWidget);
+            m_byWidget[control.widget] = &spec;
+        }
+        m_controls.emplace(spec.name, control);
+    }
+
+    // Tab walks the columns of the rows in turn.
+    std::vector<const Control*> tabbed;
+    for (const auto& [name, control] : m_controls) {
+        if (control.spec->tabIndex >= 0 && control.widget != nullptr) {
+            tabbed.push_back(&control);
+        }
+    }
+    std::sort(tabbed.begin(), tabbed.end(),
+              [](const Control* a, const Control* b) { return a->spec->tabIndex < b->spec->tabIndex; });
+    for (std::size_t i = 1; i < tabbed.size(); ++i) {
+        QWidget::setTabOrder(tabbed[i - 1]->widget, tabbed[i]->widget);
+    }
+
+    for (const auto& [name, control] : m_controls) {
+        Connect(control);
+    }
+}
+
+QWidget* QtView::CreateWidget(const core::ControlSpec& spec, QWidget* parent)
+{
+    QWidget* widget = nullptr;
+    const QString text = ToQt(spec.text);
+    switch (spec.kind) {
+    case ControlKind::TextBox: {
+        auto* edit = new FieldEdit(parent);
+        edit->setText(text);
+        edit->setAcceptDrops(spec.acceptsDrops);
+        if (spec.rightAligned) {
+            edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        }
+        if (spec.borderless) {
+            edit->setFrame(false);
+        }
+        if (spec.discardsKeys) {
+            edit->setReadOnly(true);
+        }
+        if (spec.buttonFace) {
+            QPalette palette = edit->palette();
+            palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+            edit->setPalette(palette);
+        }
+        if (spec.acceptsDrops) {
+            edit->setCursor(Qt::ArrowCursor);
+        }
+        widget = edit;
+        break;
+    }
+    case ControlKind::Label: {
+        auto* label = new QLabel(text, parent);
+        // Labels show data such as titles: an "&" in them is no access key.
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment((spec.rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        // Labels are painted on their container, beneath every other control.
+        label->lower();
+        widget = label;
+        break;
+    }
+    case ControlKind::CheckBox: {
+        auto* box = new QCheckBox(text, parent);
+        box->setChecked(spec.value != 0);
+        if (spec.name.rfind("VideoCHK", 0) == 0 || spec.name.rfind("AudioCHK", 0) == 0) {
+            box->setLayoutDirection(Qt::RightToLeft); // the box stands right of its caption
+        }
+        widget = box;
+        break;
+    }
+    case ControlKind::Option: {
+        auto* button = new QPushButton(text, parent);
+        button->setCheckable(true);
+        button->setChecked(spec.selected);
+        const QString groupName = ToQt(core::ArrayNameOf(spec.name));
+        auto* group = m_window.findChild<QButtonGroup*>(groupName, Qt::FindDirectChildrenOnly);
+        if (group == nullptr) {
+            group = new QButtonGroup(&m_window);
+            group->setObjectName(groupName);
+            group->setExclusive(true);
+        }
+        group->addButton(button, core::ArrayIndexOf(spec.name));
+        widget = button;
+        break;
+    }
+    case ControlKind::Spin: {
+        auto* spin = new UpDownControl(parent);
+        spin->setStepHandler([this, &spec](bool up) { StepSpin(spec, up); });
+        widget = spin;
+        break;
+    }
+    case ControlKind::Button:
+        widget = new QPushButton(text, parent);
+        break;
+    case ControlKind::Frame:
+        widget = new QGroupBox(text, parent);
+        break;
+    default:
+        throw std::logic_error("no widget for " + spec.name);
+    }
+    widget->setObjectName(ToQt(spec.name));
+    widget->setGeometry(twips(spec.place.left), twips(spec.place.top), twips(spec.place.width),
+                        twips(spec.place.height));
+    widget->setEnabled(spec.enabled);
+    widget->setVisible(spec.visible);
+    if (spec.gothicFont) {
+        widget->setFont(JapaneseGothicFont(9));
+    }
+    if (!spec.fixedTip.empty()) {
+        widget->setToolTip(ToQt(spec.fixedTip));
+    }
+    return widget;
+}
+
+void QtView::Connect(const Control& control)
+{
+    const core::ControlSpec& spec = *control.spec;
+    const std::string& name = spec.name;
+    if (control.action != nullptr) {
+        connect(control.action, &QAction::triggered, this, [this, &name] { m_events.Raise(core::EventKind::Click, name); });
+        return;
+    }
+    QWidget* widget = control.widget;
+    if (widget == nullptr) {
+        return;
+    }
+    widget->installEventFilter(this);
+    widget->setMouseTracking(true);
+
+    switch (spec.kind) {
+    case ControlKind::TextBox: {
+        auto* edit = static_cast<FieldEdit*>(widget);
+        connect(edit, &QLineEdit::textChanged, this, [this, &name] { m_events.Raise(core::EventKind::Change, name); });
+        edit->setKeyDownHandler([this, &name](int key, int shift) {
+            core::Event event;
+            event.kind = core::EventKind::KeyDown;
+            event.control = name;
+            event.key = key;
+            event.shift = shift;
+            Raise(event);
+            return event.key;
+        });
+        edit->setKeyUpHandler([this, &name](int key, int shift) {
+            core::Event event;
+            event.kind = core::EventKind::KeyUp;
+            event.control = name;
+            event.key = key;
+            event.shift = shift;
+            Raise(event);
+            return event.key;
+        });
+        edit->setCharHandler([this, &name](int code, int start, int length, const QString& pasted) {
+            core::Event event;
+            event.kind = core::EventKind::KeyPress;
+            event.control = name;
+            event.key = code;
+            event.selectionStart = start;
+            event.selectionLength = length;
+            m_pasting = code == core::keys::kPaste;
+            m_pasted = pasted;
+            Raise(event);
+            m_pasting = false;
+            return event.key;
+        });
+        if (spec.acceptsDrops) {
+            edit->setDropHandler([this, &name](const QStringList& files, int shift) {
+                core::Event event;
+                event.kind = core::EventKind::Drop;
+                event.control = name;
+                event.shift = shift;
+                for (const QString& file : files) {
+                    event.files.push_back(file.toStdString());
+                }
+                Raise(event);
+            });
+        }
+        break;
+    }
+    case ControlKind::CheckBox:
+        connect(static_cast<QCheckBox*>(widget), &QCheckBox::toggled, this,
+                [this, &name] { m_events.Raise(core::EventKind::Click, name); });
+        break;
+    case ControlKind::Option:
+        connect(static_cast<QPushButton*>(widget), &QPushButton::toggled, this, [this, &name](bool checked) {
+            if (checked) {
+                m_events.Raise(core::EventKind::Click, name);
+            }
+        });
+        break;
+    case ControlKind::Button:
+        connect(static_cast<QPushButton*>(widget), &QPushButton::clicked, this,
+                [this, &name] { m_events.Raise(core::EventKind::Click, name); });
+        break;
+    default:
+        break;
+    }
+}
+
+void QtView::Raise(core::Event& event)
+{
+    m_events.Raise(event);
+}
+
+bool QtView::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto it = m_byWidget.find(watched);
+    if (it == m_byWidget.end()) {
+        return QObject::eventFilter(watched, event);
+    }
+    auto* widget = static_cast<QWidget*>(watched);
+    core::EventKind kind{};
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        kind = core::EventKind::MouseDown;
+        break;
+    case QEvent::MouseButtonRelease:
+        kind = core::EventKind::MouseUp;
+        break;
+    case QEvent::MouseMove:
+        kind = core::EventKind::MouseMove;
+        break;
+    case QEvent::MouseButtonDblClick:
+        kind = core::EventKind::DoubleClick;
+        break;
+    default:
+        return QObject::eventFilter(watched, event);
+    }
+    // A disabled control receives no mouse events, though a filter still sees them.
+    if (!widget->isEnabled()) {
+        return QObject::eventFilter(watched, event);
+    }
+    const auto* mouseEvent = static_cast<QMouseEvent*>(event);
+    core::Event e;
+    e.kind = kind;
+    e.control = it->second->name;
+    e.button = kind == core::EventKind::MouseMove ? MouseButtons(mouseEvent->buttons())
+                                                  : MouseButton(mouseEvent->button());
+    e.shift = FieldEdit::ShiftState(mouseEvent->modifiers());
+    Raise(e);
+    return QObject::eventFilter(watched, event);
+}
+
+void QtView::StepSpin(const core::ControlSpec& spin, bool up)
+{
+    QWidget* spinWidget = Widget(spin.name);
+    if (spinWidget == nullptr || !spinWidget->isEnabled()) {
+        return;
+    }
+    // The partner is bound by its name, as the rows were built.
+    auto* partner = m_window.findChild<QLineEdit*>(ToQt(spin.partner));
+    if (partner == nullptr) {
+        return;
+    }
+    const auto step = core::StepSpin(FromQt(partner->text()), up, spin.increment, spin.minimum, spin.maximum);
+    if (!step.moved) {
+        return;
+    }
+    SetText(spin.partner, step.text);
+    m_events.Raise(core::EventKind::Change, spin.name);
+}
+
+const QtView::Control& QtView::Find(std::string_view name) const
+{
+    const auto it = m_controls.find(name);
+    if (it == m_controls.end()) {
+        throw std::out_of_range("no control named " + std::string(name));
+    }
+    return it->second;
+}
+
+QWidget* QtView::Widget(std::string_view name) const
+{
+    const auto it = m_controls.find(name);
+    return it == m_controls.end() ? nullptr : it->second.widget;
+}
+
+QAction* QtView::Action(std::string_view name) const
+{
+    const auto it = m_controls.find(name);
+    return it == m_controls.end() ? nullptr : it->second.action;
+}
+
+std::string QtView::Text(std::string_view name) const
+{
+    const Control& c = Find(name);
+    switch (c.spec->kind) {
+    case ControlKind::Window:
+        return FromQt(m_window.windowTitle());
+    case ControlKind::MenuItem:
+        return FromQt(c.action->text());
+    case ControlKind::TextBox:
+        return FromQt(static_cast<QLineEdit*>(c.widget)->text());
+    case ControlKind::Label:
+        return FromQt(static_cast<QLabel*>(c.widget)->text());
+    case ControlKind::Frame:
+        return FromQt(static_cast<QGroupBox*>(c.widget)->title());
+    case ControlKind::CheckBox:
+    case ControlKind::Option:
+    case ControlKind::Button:
+        return FromQt(static_cast<QAbstractButton*>(c.widget)->text());
+    default:
+        return {};
+    }
+}
+
+void QtView::SetText(std::string_view name, std::string_view text)
+{
+    const Control& c = Find(name);
+    const QString value = ToQt(text);
+    switch (c.spec->kind) {
+    case ControlKind::Window:
+        m_window.setWindowTitle(value);
+        break;
+    case ControlKind::MenuItem:
+        c.action->setText(value);
+        break;
+    case ControlKind::TextBox: {
+        auto* edit = static_cast<QLineEdit*>(c.widget);
+        if (edit->text() != value) {
+            edit->setText(value); // raises the change through textChanged
+        }
+        break;
+    }
+    case ControlKind::Label:
+        static_cast<QLabel*>(c.widget)->setText(value);
+        break;
+    case ControlKind::Frame:
+        static_cast<QGroupBox*>(c.widget)->setTitle(value);
+        break;
+    case ControlKind::CheckBox:
+        static_cast<QAbstractButton*>(c.widget)->setText(value);
+        FitCheckBox(c);
+        break;
+    case ControlKind::Option:
+    case ControlKind::Button:
+        static_cast<QAbstractButton*>(c.widget)->setText(value);
+        break;
+    default:
+        break;
+    }
+}
+
+void QtView::FitCheckBox(const Control& c)
+{
+    // A row's check box is narrow, with its box on the right: a caption that needs more room grows it
+    // to the left, into the gap before it, keeping the box where it is.
+    if (c.widget->layoutDirection() != Qt::RightToLeft) {
+        return;
+    }
+    constexpr int kMostGrowth = 12;
+    const QRect design(twips(c.spec->place.left), c.widget->y(), twips(c.spec->place.width), c.widget->height());
+    const int width = std::clamp(c.widget->sizeHint().width(), design.width(), design.width() + kMostGrowth);
+    c.widget->setGeometry(design.right() + 1 - width, design.y(), width, design.height());
+}
+
+int QtView::Value(std::string_view name) const
+{
+    const Control& c = Find(name);
+    auto* box = qobject_cast<QCheckBox*>(c.widget);
+    return box != nullptr && box->isChecked() ? 1 : 0;
+}
+
+void QtView::SetValue(std::string_view name, int value)
+{
+    if (auto* box = qobject_cast<QCheckBox*>(Find(name).widget)) {
+        box->setChecked(value != 0); // raises the click through toggled when it changes
+    }
+}
+
+bool QtView::Selected(std::string_view name) const
+{
+    auto* button = qobject_cast<QAbstractButton*>(Find(name).widget);
+    return button != nullptr && button->isChecked();
+}
+
+void QtView::Select(std::string_view name)
+{
+    auto* button = qobject_cast<QAbstractButton*>(Find(name).widget);
+    if (button != nullptr && !button->isChecked()) {
+        button->setChecked(true); // the group deselects the others; toggled(true) raises the click
+    }
+}
+
+bool QtView::Enabled(std::string_view name) const
+{
+    const Control& c = Find(name);
+    return c.action != nullptr ? c.action->isEnabled() : (c.widget != nullptr && c.widget->isEnabled());
+}
+
+void QtView::SetEnabled(std::string_view name, bool enabled)
+{
+    const Control& c = Find(name);
+    if (c.action != nullptr) {
+        c.action->setEnabled(enabled);
+    } else if (c.widget != nullptr) {
+        c.widget->setEnabled(enabled);
+    }
+}
+
+void QtView::SetFocus(std::string_view name)
+{
+    QWidget* widget = Find(name).widget;
+    if (widget != nullptr && widget->isEnabled()) {
+        widget->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void QtView::Beep()
+{
+    QApplication::beep();
+}
+
+void QtView::LetEventsThrough()
+{
+    QCoreApplication::processEvents();
+}
+
+std::string QtView::ClipboardText() const
+{
+    return m_pasting ? FromQt(m_pasted) : FromQt(QApplication::clipboard()->text());
+}
+
+void QtView::SetTopMost(int state)
+{
+    // Changing the flag re-creates the native window: keep its place and do not activate it.
+    const QPoint place = m_window.pos();
+    const bool visible = m_window.isVisible();
+    m_window.setWindowFlag(Qt::WindowStaysOnTopHint, state != 0);
+    m_window.setAttribute(Qt::WA_ShowWithoutActivating, true);
+    m_window.move(place);
+    if (visible) {
+        m_window.show();
+    }
+    m_window.setAttribute(Qt::WA_ShowWithoutActivating, false);
+}
+
+} // namespace corvane::ui

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "core/Controls.h"
+#include "core/View.h"
+
+#include <QObject>
+#include <QString>
+
+#include <map>
+#include <string>
+#include <vector>
+
+class QAction;
+class QMainWindow;
+class QWidget;
+
+namespace corvane::core {
+class EventRouter;
+struct Event;
+} // namespace corvane::core
+
+namespace corvane::ui {
+
+/// The main window's controls as real widgets. It builds one widget per control of the table, with its
+/// design values and place, then connects it: a widget's own signal (emitted only when its value
+/// changed) and its mouse and key events become the program's events, so a write of the program raises
+/// the control's handler exactly as in the headless view.
+class QtView final : public QObject, public core::View
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(QtView)
+
+public:
+    QtView(QMainWindow& window, core::EventRouter& events);
+    ~QtView() override;
+
+    /// Creates the widgets of `controls` in the window (parents before children), places them, sets
+    /// their design values and the Tab order, and only then connects them.
+    void Build(const std::vector<core::ControlSpec>& controls);
+
+    /// The widget of a control; nullptr for a menu item or an unknown name.
+    QWidget* Widget(std::string_view name) const;
+    /// The action of a menu item.
+    QAction* Action(std::string_view name) const;
+
+    // View
+    std::string Text(std::string_view name) const override;
+    void SetText(std::string_view name, std::string_view text) override;
+    int Value(std::string_view name) const override;
+    void SetValue(std::string_view name, int value) override;
+    bool Selected(std::string_view name) const override;
+    void Select(std::string_view name) override;
+    bool Enabled(std::string_view name) const override;
+    void SetEnabled(std::string_view name, bool enabled) override;
+    void SetFocus(std::string_view name) override;
+    void Beep() override;
+    void LetEventsThrough() override;
+    std::string ClipboardText() const override;
+    void SetTopMost(int state) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Control
+    {
+        const core::ControlSpec* spec = nullptr;
+        QWidget* widget = nullptr;
+        QAction* action = nullptr;
+    };
+
+    const Control& Find(std::string_view name) const;
+    QWidget* CreateWidget(const core::ControlSpec& spec, QWidget* parent);
+    void Connect(const Control& control);
+    void Raise(core::Event& event);
+    void StepSpin(const core::ControlSpec& spin, bool up);
+    void FitCheckBox(const Control& control);
+
+    QMainWindow& m_window;
+    QWidget* m_client = nullptr;
+    core::EventRouter& m_events;
+    std::map<std::string, Control, std::less<>> m_controls;
+    std::map<QObject*, const core::ControlSpec*> m_byWidget;
+    /// While a paste runs through the key filter: the text it would paste.
+    bool m_pasting = false;
+    QString m_pasted;
+};
+
+} // namespace corvane::ui

@@ -1,0 +1,91 @@
+#include "work/Program.h"
+
+#include "core/Form1Core.h"
+#include "core/NumberText.h"
+#include "core/Prompts.h"
+#include "core/View.h"
+#include "settings/ApplyLanguage.h"
+#include "settings/Defaults.h"
+#include "settings/ProfileStore.h"
+#include "work/WorkFiles.h"
+
+namespace corvane::work {
+
+namespace {
+
+constexpr const char* kWelcome = "MPEG Corvaneをご利用頂きありがとうございます。\r\nサンプルファイルを開きますか？";
+constexpr const char* kReadTheTutorial =
+    "使い方が分かりにくいですので、ヘルプのTutorialをお読みください。\r"
+    "また、各コントロールの上にマウスカーソルを置いておくとヘルプが表示されます。";
+
+} // namespace
+
+bool StartUpBeforeShow(core::Form1Core& form, const std::filesystem::path& appFolder)
+{
+    core::PlanState& plan = form.Plan();
+    plan.LastTrackIndex = core::kTrackCount - 1;
+    plan.UsedTracks = 0;
+
+    form.Paths() = core::ProgramPaths::ForProgramFolder(appFolder);
+    const core::ProgramPaths& paths = form.Paths();
+    plan.Ready = false;
+    plan.Calculating = false;
+
+    std::error_code error;
+    const bool firstRun = !std::filesystem::exists(paths.DefaultIniPath, error);
+    if (firstRun) {
+        form.CurrentLanguage() = "Japanese";
+    }
+    settings::LoadDefaults(paths.DataPath, paths.DefaultIniPath, form.Defaults(), form.CurrentLanguage());
+    settings::ApplyLanguage(form.view(), form.CurrentLanguage(), paths.LanguageIniPath);
+    // The rows are built with the window; Clear shows the empty plan with the defaults.
+    form.Clear();
+    ScanWorkSlots(form);
+    form.CollectInputs();
+    return firstRun;
+}
+
+WindowPosition RestoredWindowPosition(const core::Form1Core& form, double screenWidth, double screenHeight,
+                                      double windowWidth, double windowHeight)
+{
+    WindowPosition position{(screenHeight - windowHeight) / 2, (screenWidth - windowWidth) / 2};
+    const auto& ini = form.Paths().DefaultIniPath;
+    // A saved value that is not a number is passed over: the window stays centred on that axis.
+    const std::string top = settings::ReadIni("HEAD", "Top", 25, ini);
+    if (core::IsNumber(top)) {
+        position.top = core::ReadNumber(top);
+    }
+    const std::string left = settings::ReadIni("HEAD", "LEFT", 25, ini);
+    if (core::IsNumber(left)) {
+        position.left = core::ReadNumber(left);
+    }
+    // Only a place past the bottom or the right edge is brought back; a negative one stays as read.
+    if (position.top > screenHeight) {
+        position.top = (screenHeight - windowHeight) / 2;
+    }
+    if (position.left > screenWidth) {
+        position.left = (screenWidth - windowWidth) / 2;
+    }
+    return position;
+}
+
+void StartUpAfterShow(core::Form1Core& form, bool firstRun)
+{
+    if (firstRun) {
+        if (form.prompts().MsgBox(kWelcome, core::MessageButtons::OkCancel) == core::MessageAnswer::Ok) {
+            LoadSample(form);
+        }
+        form.prompts().MsgBox(kReadTheTutorial, core::MessageButtons::Ok);
+    }
+    form.view().SetFocus("Command1");
+}
+
+void ShutDown(core::Form1Core& form, const WindowPosition& position)
+{
+    SaveWork(form, "save", true);
+    const auto& ini = form.Paths().DefaultIniPath;
+    settings::WriteIni("HEAD", "Top", core::FormatFloat(static_cast<float>(position.top)), ini);
+    settings::WriteIni("HEAD", "Left", core::FormatFloat(static_cast<float>(position.left)), ini);
+}
+
+} // namespace corvane::work
