@@ -89,7 +89,9 @@ int FieldEdit::charCode(int code, const QString& pasted) const
 
 void FieldEdit::keyPressEvent(QKeyEvent* event)
 {
-    if (m_keyDown && m_keyDown(VirtualKey(event->key()), ShiftState(event->modifiers())) == 0) {
+    // Keys the program has no code for go on without a key-down of their own.
+    const int virtualKey = VirtualKey(event->key());
+    if (m_keyDown && virtualKey != 0 && m_keyDown(virtualKey, ShiftState(event->modifiers())) == 0) {
         event->accept();
         return;
     }
@@ -128,7 +130,7 @@ void FieldEdit::keyPressEvent(QKeyEvent* event)
 
 void FieldEdit::keyReleaseEvent(QKeyEvent* event)
 {
-    if (m_keyUp) {
+    if (m_keyUp && VirtualKey(event->key()) != 0) {
         m_keyUp(VirtualKey(event->key()), ShiftState(event->modifiers()));
     }
     QLineEdit::keyReleaseEvent(event);

@@ -60,9 +60,9 @@ void Form1::StartUp()
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QSize outer = frameGeometry().size();
-    const auto place = work::RestoredWindowPosition(m_core, screen.width() * kTwipsPerPixel,
-                                                    screen.height() * kTwipsPerPixel, outer.width() * kTwipsPerPixel,
-                                                    outer.height() * kTwipsPerPixel);
+    const auto place =
+        work::RestoredWindowPosition(m_core, screen.width() * kTwipsPerPixel, screen.height() * kTwipsPerPixel,
+                                     outer.width() * kTwipsPerPixel, outer.height() * kTwipsPerPixel);
     move(static_cast<int>(place.left / kTwipsPerPixel), static_cast<int>(place.top / kTwipsPerPixel));
     show();
     work::StartUpAfterShow(m_core, firstRun);

@@ -23,8 +23,7 @@ QString LineBreaks(std::string_view text)
 
 QtPrompts::QtPrompts(QWidget* parent)
     : m_parent(parent)
-{
-}
+{}
 
 core::MessageAnswer QtPrompts::MsgBox(std::string_view text, core::MessageButtons buttons)
 {
@@ -34,8 +33,7 @@ core::MessageAnswer QtPrompts::MsgBox(std::string_view text, core::MessageButton
     } else if (buttons == core::MessageButtons::YesNo) {
         standard = QMessageBox::Yes | QMessageBox::No;
     }
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(core::kProgramTitle), LineBreaks(text), standard,
-                    m_parent);
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(core::kProgramTitle), LineBreaks(text), standard, m_parent);
     box.setTextFormat(Qt::PlainText);
     switch (box.exec()) {
     case QMessageBox::Ok:

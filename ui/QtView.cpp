@@ -65,8 +65,7 @@ int MouseButtons(Qt::MouseButtons buttons)
 QtView::QtView(QMainWindow& window, core::EventRouter& events)
     : m_window(window)
     , m_events(events)
-{
-}
+{}
 
 QtView::~QtView() = default;
 
@@ -211,7 +210,8 @@ void QtView::Connect(const Control& control)
     const core::ControlSpec& spec = *control.spec;
     const std::string& name = spec.name;
     if (control.action != nullptr) {
-        connect(control.action, &QAction::triggered, this, [this, &name] { m_events.Raise(core::EventKind::Click, name); });
+        connect(control.action, &QAction::triggered, this,
+                [this, &name] { m_events.Raise(core::EventKind::Click, name); });
         return;
     }
     QWidget* widget = control.widget;
@@ -327,8 +327,8 @@ bool QtView::eventFilter(QObject* watched, QEvent* event)
     core::Event e;
     e.kind = kind;
     e.control = it->second->name;
-    e.button = kind == core::EventKind::MouseMove ? MouseButtons(mouseEvent->buttons())
-                                                  : MouseButton(mouseEvent->button());
+    e.button =
+        kind == core::EventKind::MouseMove ? MouseButtons(mouseEvent->buttons()) : MouseButton(mouseEvent->button());
     e.shift = FieldEdit::ShiftState(mouseEvent->modifiers());
     Raise(e);
     return QObject::eventFilter(watched, event);
@@ -501,6 +501,7 @@ void QtView::SetFocus(std::string_view name)
 
 void QtView::Beep()
 {
+    ++m_beeps;
     QApplication::beep();
 }
 

@@ -42,6 +42,8 @@ public:
     QWidget* Widget(std::string_view name) const;
     /// The action of a menu item.
     QAction* Action(std::string_view name) const;
+    /// How often the program beeped: the beep itself cannot be heard by a test.
+    int BeepCount() const { return m_beeps; }
 
     // View
     std::string Text(std::string_view name) const override;
@@ -84,6 +86,7 @@ private:
     /// While a paste runs through the key filter: the text it would paste.
     bool m_pasting = false;
     QString m_pasted;
+    int m_beeps = 0;
 };
 
 } // namespace corvane::ui

@@ -1,0 +1,290 @@
+// The main window with real widgets, offscreen: typing, keys, spins, start-up and shutdown.
+#include "ui/Form1.h"
+
+#include "UiScriptedPrompts.h"
+#include "settings/ProfileStore.h"
+#include "ui/QtView.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace corvane;
+
+class Form1Test : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void typingAPlanRecalculates();
+    void refusedKeysBeepAndChangeNothing();
+    void pasteByAnyWayGoesThroughTheFilter();
+    void arrowKeysStepTheNumber();
+    void spinStepsItsPartner();
+    void optionsAndCheckBoxesRecalculate();
+    void firstRunCreatesTheDefaultsAndGreets();
+    void closingSavesTheLastWorkAndThePlace();
+    void laterRunsRestoreThePlace();
+
+private:
+    // A fresh program folder with the shipped resources, and a started window on it.
+    void Start();
+    template <typename T>
+    T* Find(const char* name)
+    {
+        auto* widget = m_window->findChild<T*>(QString::fromLatin1(name));
+        if (widget == nullptr) {
+            qFatal("no control %s", name);
+        }
+        return widget;
+    }
+    QString DataFile(const char* name) const
+    {
+        return QDir(m_folder->path()).filePath(QStringLiteral("data/%1").arg(QLatin1String(name)));
+    }
+    static QByteArray ReadAll(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    testing::UiScriptedPrompts m_prompts;
+    std::unique_ptr<ui::Form1> m_window;
+};
+
+void Form1Test::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
+    for (const char* resource : {"language.ini", "worksample.dat"}) {
+        QVERIFY(QFile::copy(QStringLiteral(CORVANE_RESOURCES_DIR "/%1").arg(QLatin1String(resource)),
+                            QDir(m_folder->path()).filePath(QLatin1String(resource))));
+    }
+    m_prompts = testing::UiScriptedPrompts();
+}
+
+void Form1Test::cleanup()
+{
+    m_window.reset();
+    QVERIFY2(m_prompts.unexpected.isEmpty(), qPrintable(m_prompts.unexpected.join(QStringLiteral(" | "))));
+    QVERIFY(m_prompts.AllAnswered());
+    m_folder.reset();
+}
+
+void Form1Test::Start()
+{
+    // Not the first run: the greetings are tested on their own.
+    QVERIFY(QDir(m_folder->path()).mkpath(QStringLiteral("data")));
+    QFile defaults(DataFile("default.ini"));
+    QVERIFY(defaults.open(QIODevice::WriteOnly));
+    defaults.write("[HEAD]\r\nMSize=702\r\nAudioBit=224\r\nFormat=0\r\nByte=0\r\nMPEG=0\r\nToolTip=0\r\nUserConst=1\r\n"
+                   "Language=Japanese\r\n");
+    defaults.close();
+    m_window = std::make_unique<ui::Form1>(m_folder->path().toStdString(), &m_prompts);
+    m_window->StartUp();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void Form1Test::typingAPlanRecalculates()
+{
+    Start();
+    auto* length = Find<QLineEdit>("LengthS(0)");
+    length->selectAll();
+    QTest::keyClicks(length, QStringLiteral("3600"));
+    QCOMPARE(Find<QLineEdit>("VideoBit(0)")->text(), QStringLiteral("1593"));
+    QCOMPARE(Find<QLineEdit>("InfoLabel(0)")->text(), QStringLiteral("791.4MB"));
+    QCOMPARE(Find<QLabel>("LblTime")->text(), QStringLiteral("1:0:0"));
+    QCOMPARE(Find<QLabel>("TrackNoLabel(9)")->text(), QStringLiteral("10"));
+    // The captions come from the language file, every row alike.
+    QCOMPARE(Find<QCheckBox>("VideoCHK(7)")->text(), Find<QCheckBox>("VideoCHK(0)")->text());
+    QVERIFY(!Find<QCheckBox>("VideoCHK(0)")->text().isEmpty());
+}
+
+void Form1Test::refusedKeysBeepAndChangeNothing()
+{
+    Start();
+    auto& view = m_window->View();
+    auto* size = Find<QLineEdit>("MSize");
+    size->setFocus();
+    size->end(false);
+    QTest::keyClick(size, Qt::Key_A);
+    QCOMPARE(size->text(), QStringLiteral("702"));
+    QCOMPARE(view.BeepCount(), 1);
+    QTest::keyClicks(size, QStringLiteral(".55"));
+    QCOMPARE(size->text(), QStringLiteral("702.55"));
+    QTest::keyClick(size, Qt::Key_5);
+    QCOMPARE(size->text(), QStringLiteral("702.55"));
+    QCOMPARE(view.BeepCount(), 2);
+
+    // The common audio box takes no keys at all, silently.
+    auto* audio = Find<QLineEdit>("LblAllABit");
+    QTest::keyClick(audio, Qt::Key_9);
+    QTest::keyClick(audio, Qt::Key_Backspace);
+    QCOMPARE(audio->text(), QStringLiteral("224"));
+    QCOMPARE(view.BeepCount(), 2);
+
+    // Backspace is never refused.
+    QTest::keyClick(size, Qt::Key_Backspace);
+    QCOMPARE(size->text(), QStringLiteral("702.5"));
+}
+
+void Form1Test::pasteByAnyWayGoesThroughTheFilter()
+{
+    Start();
+    auto* length = Find<QLineEdit>("LengthS(0)");
+    length->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("12a"));
+    QTest::keyClick(length, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(length->text(), QStringLiteral("0"));
+    QTest::keyClick(length, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(length->text(), QStringLiteral("0"));
+    QCOMPARE(m_window->View().BeepCount(), 2);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("42"));
+    length->selectAll();
+    QTest::keyClick(length, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(length->text(), QStringLiteral("42"));
+    QCOMPARE(m_window->Core().Plan().Tracks[0].Length, 42.0f);
+
+    // Ctrl+A selects; it is no character for the filter.
+    QTest::keyClick(length, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(length->selectedText(), QStringLiteral("42"));
+    QVERIFY(!length->acceptDrops());
+}
+
+void Form1Test::arrowKeysStepTheNumber()
+{
+    Start();
+    auto* length = Find<QLineEdit>("LengthS(2)");
+    QTest::keyClick(length, Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(length->text(), QStringLiteral("50"));
+    QTest::keyClick(length, Qt::Key_Up, Qt::ControlModifier);
+    QCOMPARE(length->text(), QStringLiteral("60"));
+    QTest::keyClick(length, Qt::Key_Down);
+    QCOMPARE(length->text(), QStringLiteral("59"));
+    QCOMPARE(m_window->Core().Plan().Tracks[2].Length, 59.0f);
+    QCOMPARE(m_window->Core().Plan().UsedTracks, 3);
+}
+
+void Form1Test::spinStepsItsPartner()
+{
+    Start();
+    auto* length = Find<QLineEdit>("LengthS(0)");
+    length->selectAll();
+    QTest::keyClicks(length, QStringLiteral("83.48"));
+    auto* spin = Find<QWidget>("UDLength(0)");
+    const auto arrows = spin->findChildren<QToolButton*>();
+    QCOMPARE(arrows.size(), 2);
+    QToolButton* up = arrows[0]->arrowType() == Qt::UpArrow ? arrows[0] : arrows[1];
+    QTest::mouseClick(up, Qt::LeftButton);
+    QCOMPARE(length->text(), QStringLiteral("84.48"));
+    QCOMPARE(m_window->Core().Plan().Tracks[0].Length, 84.48f);
+
+    // The common audio bitrate's spin reaches every track without its own.
+    const auto common = Find<QWidget>("UDAllAudioBit")->findChildren<QToolButton*>();
+    QToolButton* commonUp = common[0]->arrowType() == Qt::UpArrow ? common[0] : common[1];
+    QTest::mouseClick(commonUp, Qt::LeftButton);
+    QCOMPARE(Find<QLineEdit>("LblAllABit")->text(), QStringLiteral("240"));
+    QCOMPARE(m_window->Core().Plan().Tracks[69].AudioBitrate, 240.0f);
+}
+
+void Form1Test::optionsAndCheckBoxesRecalculate()
+{
+    Start();
+    auto* length = Find<QLineEdit>("LengthS(0)");
+    length->selectAll();
+    QTest::keyClicks(length, QStringLiteral("3600"));
+    QTest::mouseClick(Find<QPushButton>("OptFormat(1)"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>("OptByte(1)"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>("OptMpeg(1)"), Qt::LeftButton);
+    QCOMPARE(Find<QLineEdit>("VideoBit(0)")->text(), QStringLiteral("1351"));
+    QVERIFY(!Find<QPushButton>("OptMpeg(0)")->isChecked());
+
+    QTest::mouseClick(Find<QCheckBox>("VideoCHK(0)"), Qt::LeftButton);
+    QVERIFY(Find<QLineEdit>("VideoBit(0)")->isEnabled());
+
+    QTest::mouseClick(Find<QPushButton>("ChangePage(6)"), Qt::LeftButton);
+    QCOMPARE(Find<QLabel>("TrackNoLabel(0)")->text(), QStringLiteral("61"));
+    QVERIFY(!Find<QLineEdit>("VideoBit(0)")->isEnabled());
+}
+
+void Form1Test::firstRunCreatesTheDefaultsAndGreets()
+{
+    m_prompts.Answer(core::MessageAnswer::Ok); // open the sample
+    m_prompts.Answer(core::MessageAnswer::Ok);
+    m_window = std::make_unique<ui::Form1>(m_folder->path().toStdString(), &m_prompts);
+    m_window->StartUp();
+    QVERIFY(QFile::exists(DataFile("default.ini")));
+    QCOMPARE(m_prompts.asked.size(), 2);
+    QVERIFY(m_prompts.asked[0].startsWith(QStringLiteral("MPEG Corvaneをご利用頂きありがとうございます。\r\n")));
+    QVERIFY(m_prompts.asked[1].contains(QStringLiteral("Tutorial")));
+    QVERIFY(Find<QLabel>("LblOpenedName")->text().startsWith(QStringLiteral("サンプル")));
+    QVERIFY(m_window->windowTitle().startsWith(QStringLiteral("MPEG Corvane  ")));
+}
+
+void Form1Test::closingSavesTheLastWorkAndThePlace()
+{
+    Start();
+    auto* length = Find<QLineEdit>("LengthS(0)");
+    length->selectAll();
+    QTest::keyClicks(length, QStringLiteral("3600"));
+    m_window->close();
+    const QByteArray saved = ReadAll(DataFile("worksave.dat"));
+    QVERIFY(saved.startsWith("[HEAD]\r\nTITLE=LastWork\r\n"));
+    QVERIFY(saved.contains("\r\n0=0,1593,0,224,3600,0\r\n"));
+    const QByteArray defaults = ReadAll(DataFile("default.ini"));
+    QVERIFY(defaults.contains("\r\nTop="));
+    QVERIFY(defaults.contains("\r\nLeft="));
+}
+
+void Form1Test::laterRunsRestoreThePlace()
+{
+    Start();
+    m_window->move(45, 60);
+    const QPoint place = m_window->frameGeometry().topLeft();
+    m_window->close();
+    m_window = std::make_unique<ui::Form1>(m_folder->path().toStdString(), &m_prompts);
+    m_window->StartUp();
+    QCOMPARE(m_window->frameGeometry().topLeft(), place);
+
+    // A top past the bottom of the screen is centred again; the left stays as saved.
+    m_window->close();
+    const auto ini = DataFile("default.ini").toStdString();
+    QVERIFY(settings::WriteIni("HEAD", "Top", "999999", ini));
+    QVERIFY(settings::WriteIni("HEAD", "Left", "300", ini));
+    m_window = std::make_unique<ui::Form1>(m_folder->path().toStdString(), &m_prompts);
+    m_window->StartUp();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(m_window->frameGeometry().left(), 20);
+    const int centred = (screen.height() - m_window->frameGeometry().height()) / 2;
+    // The size is known only roughly before the window first shows: allow a few pixels.
+    QVERIFY2(qAbs(m_window->frameGeometry().top() - centred) <= 3,
+             qPrintable(QStringLiteral("top %1, centred %2").arg(m_window->frameGeometry().top()).arg(centred)));
+}
+
+int main(int argc, char* argv[])
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    Form1Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "Form1Test.moc"

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/Prompts.h"
+
+#include <QStringList>
+
+#include <deque>
+#include <string>
+
+namespace corvane::testing {
+
+/// Answers the window's questions from a script instead of showing dialogs. A question without an
+/// answer in the script is recorded as a failure for the test to check.
+class UiScriptedPrompts : public core::Prompts
+{
+public:
+    void Answer(core::MessageAnswer answer) { m_answers.push_back(answer); }
+
+    core::MessageAnswer MsgBox(std::string_view text, core::MessageButtons) override
+    {
+        asked << QString::fromStdString(std::string(text));
+        if (m_answers.empty()) {
+            unexpected << asked.back();
+            return core::MessageAnswer::Cancel;
+        }
+        const auto answer = m_answers.front();
+        m_answers.pop_front();
+        return answer;
+    }
+
+    std::string fInputBox(std::string_view, std::string_view message, std::string_view, std::string_view) override
+    {
+        asked << QString::fromStdString(std::string(message));
+        unexpected << asked.back();
+        return ",False";
+    }
+
+    bool AllAnswered() const { return m_answers.empty(); }
+
+    QStringList asked;
+    QStringList unexpected;
+
+private:
+    std::deque<core::MessageAnswer> m_answers;
+};
+
+} // namespace corvane::testing
