@@ -14,9 +14,8 @@ namespace corvane::work {
 namespace {
 
 constexpr const char* kWelcome = "MPEG Corvaneをご利用頂きありがとうございます。\r\nサンプルファイルを開きますか？";
-constexpr const char* kReadTheTutorial =
-    "使い方が分かりにくいですので、ヘルプのTutorialをお読みください。\r"
-    "また、各コントロールの上にマウスカーソルを置いておくとヘルプが表示されます。";
+constexpr const char* kReadTheTutorial = "使い方が分かりにくいですので、ヘルプのTutorialをお読みください。\r"
+                                         "また、各コントロールの上にマウスカーソルを置いておくとヘルプが表示されます。";
 
 } // namespace
 
