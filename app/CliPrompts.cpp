@@ -21,4 +21,11 @@ std::string CliPrompts::fInputBox(std::string_view caption, std::string_view mes
     return m_decline.fInputBox(caption, message, initial, secret);
 }
 
+int CliPrompts::fOrgMsgBox(std::string_view caption, std::string_view message, std::string_view button1,
+                           std::string_view button2)
+{
+    m_err << message << '\n';
+    return m_decline.fOrgMsgBox(caption, message, button1, button2);
+}
+
 } // namespace corvane::cli

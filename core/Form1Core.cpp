@@ -303,6 +303,21 @@ void Form1Core::RegisterHandlers(EventRouter& events)
         }
     });
 
+    // The window sees every key first: Shift alone shows slots 20..29 and Ctrl alone 10..19 on both
+    // button rows, until the key is released.
+    events.On("Form1", K::KeyDown, [this](Event& e, int) {
+        if ((e.shift == 1 || e.shift == 2) && !m_bankSwitched) {
+            ShowSlotBank(e.shift == 1 ? 2 : 1);
+        }
+    });
+    events.On("Form1", K::KeyUp, [this](Event& e, int) {
+        constexpr int kShiftKey = 16;
+        constexpr int kCtrlKey = 17;
+        if (m_bankSwitched && (e.key == kShiftKey || e.key == kCtrlKey)) {
+            ShowSlotBank(0);
+        }
+    });
+
     events.On("UDAllAudioBit", K::Change, [this](Event&, int) { OnCommonAudioBitrateChanged(); });
     events.On("ChkOnTop", K::Click, [this](Event&, int) { m_view.SetTopMost(m_view.Value("ChkOnTop")); });
 

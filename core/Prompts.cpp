@@ -22,4 +22,10 @@ std::string DecliningPrompts::fInputBox(std::string_view, std::string_view messa
     return ",False";
 }
 
+int DecliningPrompts::fOrgMsgBox(std::string_view, std::string_view message, std::string_view, std::string_view)
+{
+    m_asked.emplace_back(message);
+    return -1;
+}
+
 } // namespace corvane::core

@@ -40,6 +40,11 @@ public:
     virtual std::string fInputBox(std::string_view caption, std::string_view message, std::string_view initial,
                                   std::string_view secret) = 0;
 
+    /// A message box with two buttons of the caller's captions: 0 for the first, 1 for the second,
+    /// -1 when it was closed without either.
+    virtual int fOrgMsgBox(std::string_view caption, std::string_view message, std::string_view button1,
+                           std::string_view button2) = 0;
+
 protected:
     Prompts() = default;
     Prompts(const Prompts&) = default;
@@ -54,6 +59,8 @@ public:
     MessageAnswer MsgBox(std::string_view text, MessageButtons buttons) override;
     std::string fInputBox(std::string_view caption, std::string_view message, std::string_view initial,
                           std::string_view secret) override;
+    int fOrgMsgBox(std::string_view caption, std::string_view message, std::string_view button1,
+                   std::string_view button2) override;
 
     /// The texts of the message boxes and the messages of the input boxes, in order.
     const std::vector<std::string>& Asked() const { return m_asked; }

@@ -4,6 +4,7 @@
 #include "ui/Fonts.h"
 #include "ui/QtPrompts.h"
 #include "ui/Twips.h"
+#include "work/Commands.h"
 #include "work/Program.h"
 
 #include <QCloseEvent>
@@ -36,6 +37,7 @@ Form1::Form1(std::filesystem::path appFolder, core::Prompts* prompts, QWidget* p
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     m_view.Build(core::MainWindowControls());
+    work::RegisterCommandHandlers(m_events, m_core);
 
     // The client area holds every visible control with the design's margins; the window keeps its size.
     int right = 0;

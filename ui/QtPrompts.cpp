@@ -1,9 +1,8 @@
 #include "ui/QtPrompts.h"
 
 #include "core/Version.h"
+#include "ui/InputBox.h"
 
-#include <QInputDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 
 namespace corvane::ui {
@@ -17,6 +16,11 @@ QString LineBreaks(std::string_view text)
     result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     result.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return result;
+}
+
+QString ToQt(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace
@@ -50,13 +54,13 @@ core::MessageAnswer QtPrompts::MsgBox(std::string_view text, core::MessageButton
 std::string QtPrompts::fInputBox(std::string_view caption, std::string_view message, std::string_view initial,
                                  std::string_view secret)
 {
-    QInputDialog dialog(m_parent);
-    dialog.setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
-    dialog.setLabelText(QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())));
-    dialog.setTextValue(QString::fromUtf8(initial.data(), static_cast<qsizetype>(initial.size())));
-    dialog.setTextEchoMode(secret.empty() ? QLineEdit::Normal : QLineEdit::Password);
-    const bool ok = dialog.exec() == QDialog::Accepted;
-    return dialog.textValue().toStdString() + (ok ? ",True" : ",False");
+    return InputBox::fInputBox(m_parent, ToQt(caption), ToQt(message), ToQt(initial), ToQt(secret));
+}
+
+int QtPrompts::fOrgMsgBox(std::string_view caption, std::string_view message, std::string_view button1,
+                          std::string_view button2)
+{
+    return OrgMsgBox::fOrgMsgBox(m_parent, ToQt(caption), ToQt(message), ToQt(button1), ToQt(button2));
 }
 
 } // namespace corvane::ui

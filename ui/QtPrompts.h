@@ -16,6 +16,8 @@ public:
     core::MessageAnswer MsgBox(std::string_view text, core::MessageButtons buttons) override;
     std::string fInputBox(std::string_view caption, std::string_view message, std::string_view initial,
                           std::string_view secret) override;
+    int fOrgMsgBox(std::string_view caption, std::string_view message, std::string_view button1,
+                   std::string_view button2) override;
 
 private:
     QWidget* m_parent = nullptr;

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -111,6 +112,9 @@ void QtView::Build(const std::vector<core::ControlSpec>& controls)
     for (const auto& [name, control] : m_controls) {
         Connect(control);
     }
+    // One filter on the application sees the mouse events of every control and every key of the
+    // window before the focused control does.
+    qApp->installEventFilter(this);
 }
 
 QWidget* QtView::CreateWidget(const core::ControlSpec& spec, QWidget* parent)
@@ -218,7 +222,7 @@ void QtView::Connect(const Control& control)
     if (widget == nullptr) {
         return;
     }
-    widget->installEventFilter(this);
+    // Mouse events reach eventFilter through the application-wide filter of Build.
     widget->setMouseTracking(true);
 
     switch (spec.kind) {
@@ -295,8 +299,34 @@ void QtView::Raise(core::Event& event)
     m_events.Raise(event);
 }
 
+void QtView::PreviewKeys(QKeyEvent* key, bool press)
+{
+    // The window sees every key of its own widgets before the focused control does. On X11 a
+    // modifier key's own event reports the state before it: add or remove its bit here.
+    int shift = FieldEdit::ShiftState(key->modifiers());
+    const int bit = key->key() == Qt::Key_Shift ? 1 : key->key() == Qt::Key_Control ? 2 : 0;
+    shift = press ? (shift | bit) : (shift & ~bit);
+    core::Event e;
+    e.kind = press ? core::EventKind::KeyDown : core::EventKind::KeyUp;
+    e.control = "Form1";
+    e.key = FieldEdit::VirtualKey(key->key());
+    e.shift = shift;
+    Raise(e);
+}
+
 bool QtView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        // Only the first delivery counts, to the focused widget (or the window itself when nothing has
+        // the focus): a key passed on to the parents is the same key.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        QWidget* focus = QApplication::focusWidget();
+        if (widget != nullptr && widget->window() == &m_window &&
+            (widget == focus || (focus == nullptr && widget == &m_window))) {
+            PreviewKeys(static_cast<QKeyEvent*>(event), event->type() == QEvent::KeyPress);
+        }
+        return QObject::eventFilter(watched, event);
+    }
     const auto it = m_byWidget.find(watched);
     if (it == m_byWidget.end()) {
         return QObject::eventFilter(watched, event);
@@ -320,18 +350,31 @@ bool QtView::eventFilter(QObject* watched, QEvent* event)
         return QObject::eventFilter(watched, event);
     }
     // A disabled control receives no mouse events, though a filter still sees them.
-    if (!widget->isEnabled()) {
+    if (!widget->isEnabled() || event == m_forwarding) {
         return QObject::eventFilter(watched, event);
     }
-    const auto* mouseEvent = static_cast<QMouseEvent*>(event);
+    if (kind == core::EventKind::MouseUp) {
+        // The button handles its release first: a handler that moves the focus away on mouse-up would
+        // otherwise release the button before it could click.
+        m_forwarding = event;
+        QCoreApplication::sendEvent(watched, event);
+        m_forwarding = nullptr;
+        RaiseMouse(kind, it->second->name, static_cast<QMouseEvent*>(event));
+        return true;
+    }
+    RaiseMouse(kind, it->second->name, static_cast<QMouseEvent*>(event));
+    return QObject::eventFilter(watched, event);
+}
+
+void QtView::RaiseMouse(core::EventKind kind, const std::string& name, const QMouseEvent* mouseEvent)
+{
     core::Event e;
     e.kind = kind;
-    e.control = it->second->name;
+    e.control = name;
     e.button =
         kind == core::EventKind::MouseMove ? MouseButtons(mouseEvent->buttons()) : MouseButton(mouseEvent->button());
     e.shift = FieldEdit::ShiftState(mouseEvent->modifiers());
     Raise(e);
-    return QObject::eventFilter(watched, event);
 }
 
 void QtView::StepSpin(const core::ControlSpec& spin, bool up)

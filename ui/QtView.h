@@ -11,11 +11,15 @@
 #include <vector>
 
 class QAction;
+class QEvent;
+class QKeyEvent;
+class QMouseEvent;
 class QMainWindow;
 class QWidget;
 
 namespace corvane::core {
 class EventRouter;
+enum class EventKind;
 struct Event;
 } // namespace corvane::core
 
@@ -77,6 +81,8 @@ private:
     void Raise(core::Event& event);
     void StepSpin(const core::ControlSpec& spin, bool up);
     void FitCheckBox(const Control& control);
+    void PreviewKeys(QKeyEvent* key, bool press);
+    void RaiseMouse(core::EventKind kind, const std::string& name, const QMouseEvent* event);
 
     QMainWindow& m_window;
     QWidget* m_client = nullptr;
@@ -87,6 +93,8 @@ private:
     bool m_pasting = false;
     QString m_pasted;
     int m_beeps = 0;
+    /// The mouse release being handed to its widget before its mouse-up is raised.
+    QEvent* m_forwarding = nullptr;
 };
 
 } // namespace corvane::ui

@@ -44,6 +44,13 @@ public:
         return raw;
     }
 
+    int fOrgMsgBox(std::string_view, std::string_view message, std::string_view, std::string_view) override
+    {
+        m_asked.emplace_back(message);
+        ADD_FAILURE() << "unexpected two-button box: " << message;
+        return -1;
+    }
+
     const std::vector<std::string>& Asked() const { return m_asked; }
     bool AllAnswered() const { return m_answers.empty(); }
 

@@ -1,7 +1,7 @@
 // The main window with real widgets, offscreen: typing, keys, spins, start-up and shutdown.
 #include "ui/Form1.h"
 
-#include "UiScriptedPrompts.h"
+#include "WindowFixture.h"
 #include "settings/ProfileStore.h"
 #include "ui/QtView.h"
 
@@ -27,8 +27,12 @@ class Form1Test : public QObject
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
+    void init() { QVERIFY(f.Prepare()); }
+    void cleanup()
+    {
+        const QString problem = f.Finish();
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
 
     void typingAPlanRecalculates();
     void refusedKeysBeepAndChangeNothing();
@@ -41,64 +45,21 @@ private slots:
     void laterRunsRestoreThePlace();
 
 private:
-    // A fresh program folder with the shipped resources, and a started window on it.
-    void Start();
+    void Start()
+    {
+        f.StartAgain();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    }
     template <typename T>
     T* Find(const char* name)
     {
-        auto* widget = m_window->findChild<T*>(QString::fromLatin1(name));
-        if (widget == nullptr) {
-            qFatal("no control %s", name);
-        }
-        return widget;
+        return f.Find<T>(name);
     }
-    QString DataFile(const char* name) const
-    {
-        return QDir(m_folder->path()).filePath(QStringLiteral("data/%1").arg(QLatin1String(name)));
-    }
-    static QByteArray ReadAll(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QString DataFile(const char* name) const { return f.DataFile(name); }
+    static QByteArray ReadAll(const QString& path) { return testing::WindowFixture::ReadAll(path); }
 
-    std::unique_ptr<QTemporaryDir> m_folder;
-    testing::UiScriptedPrompts m_prompts;
-    std::unique_ptr<ui::Form1> m_window;
+    testing::WindowFixture f;
 };
-
-void Form1Test::init()
-{
-    m_folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_folder->isValid());
-    for (const char* resource : {"language.ini", "worksample.dat"}) {
-        QVERIFY(QFile::copy(QStringLiteral(CORVANE_RESOURCES_DIR "/%1").arg(QLatin1String(resource)),
-                            QDir(m_folder->path()).filePath(QLatin1String(resource))));
-    }
-    m_prompts = testing::UiScriptedPrompts();
-}
-
-void Form1Test::cleanup()
-{
-    m_window.reset();
-    QVERIFY2(m_prompts.unexpected.isEmpty(), qPrintable(m_prompts.unexpected.join(QStringLiteral(" | "))));
-    QVERIFY(m_prompts.AllAnswered());
-    m_folder.reset();
-}
-
-void Form1Test::Start()
-{
-    // Not the first run: the greetings are tested on their own.
-    QVERIFY(QDir(m_folder->path()).mkpath(QStringLiteral("data")));
-    QFile defaults(DataFile("default.ini"));
-    QVERIFY(defaults.open(QIODevice::WriteOnly));
-    defaults.write("[HEAD]\r\nMSize=702\r\nAudioBit=224\r\nFormat=0\r\nByte=0\r\nMPEG=0\r\nToolTip=0\r\nUserConst=1\r\n"
-                   "Language=Japanese\r\n");
-    defaults.close();
-    m_window = std::make_unique<ui::Form1>(m_folder->path().toStdString(), &m_prompts);
-    m_window->StartUp();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-}
 
 void Form1Test::typingAPlanRecalculates()
 {
@@ -118,7 +79,7 @@ void Form1Test::typingAPlanRecalculates()
 void Form1Test::refusedKeysBeepAndChangeNothing()
 {
     Start();
-    auto& view = m_window->View();
+    auto& view = f.window->View();
     auto* size = Find<QLineEdit>("MSize");
     size->setFocus();
     size->end(false);
@@ -153,13 +114,13 @@ void Form1Test::pasteByAnyWayGoesThroughTheFilter()
     QCOMPARE(length->text(), QStringLiteral("0"));
     QTest::keyClick(length, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(length->text(), QStringLiteral("0"));
-    QCOMPARE(m_window->View().BeepCount(), 2);
+    QCOMPARE(f.window->View().BeepCount(), 2);
 
     QGuiApplication::clipboard()->setText(QStringLiteral("42"));
     length->selectAll();
     QTest::keyClick(length, Qt::Key_Insert, Qt::ShiftModifier);
     QCOMPARE(length->text(), QStringLiteral("42"));
-    QCOMPARE(m_window->Core().Plan().Tracks[0].Length, 42.0f);
+    QCOMPARE(f.window->Core().Plan().Tracks[0].Length, 42.0f);
 
     // Ctrl+A selects; it is no character for the filter.
     QTest::keyClick(length, Qt::Key_A, Qt::ControlModifier);
@@ -177,8 +138,8 @@ void Form1Test::arrowKeysStepTheNumber()
     QCOMPARE(length->text(), QStringLiteral("60"));
     QTest::keyClick(length, Qt::Key_Down);
     QCOMPARE(length->text(), QStringLiteral("59"));
-    QCOMPARE(m_window->Core().Plan().Tracks[2].Length, 59.0f);
-    QCOMPARE(m_window->Core().Plan().UsedTracks, 3);
+    QCOMPARE(f.window->Core().Plan().Tracks[2].Length, 59.0f);
+    QCOMPARE(f.window->Core().Plan().UsedTracks, 3);
 }
 
 void Form1Test::spinStepsItsPartner()
@@ -193,14 +154,14 @@ void Form1Test::spinStepsItsPartner()
     QToolButton* up = arrows[0]->arrowType() == Qt::UpArrow ? arrows[0] : arrows[1];
     QTest::mouseClick(up, Qt::LeftButton);
     QCOMPARE(length->text(), QStringLiteral("84.48"));
-    QCOMPARE(m_window->Core().Plan().Tracks[0].Length, 84.48f);
+    QCOMPARE(f.window->Core().Plan().Tracks[0].Length, 84.48f);
 
     // The common audio bitrate's spin reaches every track without its own.
     const auto common = Find<QWidget>("UDAllAudioBit")->findChildren<QToolButton*>();
     QToolButton* commonUp = common[0]->arrowType() == Qt::UpArrow ? common[0] : common[1];
     QTest::mouseClick(commonUp, Qt::LeftButton);
     QCOMPARE(Find<QLineEdit>("LblAllABit")->text(), QStringLiteral("240"));
-    QCOMPARE(m_window->Core().Plan().Tracks[69].AudioBitrate, 240.0f);
+    QCOMPARE(f.window->Core().Plan().Tracks[69].AudioBitrate, 240.0f);
 }
 
 void Form1Test::optionsAndCheckBoxesRecalculate()
@@ -225,16 +186,15 @@ void Form1Test::optionsAndCheckBoxesRecalculate()
 
 void Form1Test::firstRunCreatesTheDefaultsAndGreets()
 {
-    m_prompts.Answer(core::MessageAnswer::Ok); // open the sample
-    m_prompts.Answer(core::MessageAnswer::Ok);
-    m_window = std::make_unique<ui::Form1>(m_folder->path().toStdString(), &m_prompts);
-    m_window->StartUp();
+    f.prompts.Answer(core::MessageAnswer::Ok); // open the sample
+    f.prompts.Answer(core::MessageAnswer::Ok);
+    f.StartWindow();
     QVERIFY(QFile::exists(DataFile("default.ini")));
-    QCOMPARE(m_prompts.asked.size(), 2);
-    QVERIFY(m_prompts.asked[0].startsWith(QStringLiteral("MPEG Corvaneをご利用頂きありがとうございます。\r\n")));
-    QVERIFY(m_prompts.asked[1].contains(QStringLiteral("Tutorial")));
+    QCOMPARE(f.prompts.asked.size(), 2);
+    QVERIFY(f.prompts.asked[0].startsWith(QStringLiteral("MPEG Corvaneをご利用頂きありがとうございます。\r\n")));
+    QVERIFY(f.prompts.asked[1].contains(QStringLiteral("Tutorial")));
     QVERIFY(Find<QLabel>("LblOpenedName")->text().startsWith(QStringLiteral("サンプル")));
-    QVERIFY(m_window->windowTitle().startsWith(QStringLiteral("MPEG Corvane  ")));
+    QVERIFY(f.window->windowTitle().startsWith(QStringLiteral("MPEG Corvane  ")));
 }
 
 void Form1Test::closingSavesTheLastWorkAndThePlace()
@@ -243,7 +203,7 @@ void Form1Test::closingSavesTheLastWorkAndThePlace()
     auto* length = Find<QLineEdit>("LengthS(0)");
     length->selectAll();
     QTest::keyClicks(length, QStringLiteral("3600"));
-    m_window->close();
+    f.window->close();
     const QByteArray saved = ReadAll(DataFile("worksave.dat"));
     QVERIFY(saved.startsWith("[HEAD]\r\nTITLE=LastWork\r\n"));
     QVERIFY(saved.contains("\r\n0=0,1593,0,224,3600,0\r\n"));
@@ -255,36 +215,29 @@ void Form1Test::closingSavesTheLastWorkAndThePlace()
 void Form1Test::laterRunsRestoreThePlace()
 {
     Start();
-    m_window->move(45, 60);
-    const QPoint place = m_window->frameGeometry().topLeft();
-    m_window->close();
-    m_window = std::make_unique<ui::Form1>(m_folder->path().toStdString(), &m_prompts);
-    m_window->StartUp();
-    QCOMPARE(m_window->frameGeometry().topLeft(), place);
+    f.window->move(45, 60);
+    const QPoint place = f.window->frameGeometry().topLeft();
+    f.window->close();
+    f.StartWindow();
+    QCOMPARE(f.window->frameGeometry().topLeft(), place);
 
     // A top past the bottom of the screen is centred again; the left stays as saved.
-    m_window->close();
+    f.window->close();
     const auto ini = DataFile("default.ini").toStdString();
     QVERIFY(settings::WriteIni("HEAD", "Top", "999999", ini));
     QVERIFY(settings::WriteIni("HEAD", "Left", "300", ini));
-    m_window = std::make_unique<ui::Form1>(m_folder->path().toStdString(), &m_prompts);
-    m_window->StartUp();
+    f.StartWindow();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QCOMPARE(m_window->frameGeometry().left(), 20);
-    const int centred = (screen.height() - m_window->frameGeometry().height()) / 2;
+    QCOMPARE(f.window->frameGeometry().left(), 20);
+    const int centred = (screen.height() - f.window->frameGeometry().height()) / 2;
     // The size is known only roughly before the window first shows: allow a few pixels.
-    QVERIFY2(qAbs(m_window->frameGeometry().top() - centred) <= 3,
-             qPrintable(QStringLiteral("top %1, centred %2").arg(m_window->frameGeometry().top()).arg(centred)));
+    QVERIFY2(qAbs(f.window->frameGeometry().top() - centred) <= 3,
+             qPrintable(QStringLiteral("top %1, centred %2").arg(f.window->frameGeometry().top()).arg(centred)));
 }
 
-int main(int argc, char* argv[])
+QObject* MakeForm1Test()
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    Form1Test test;
-    return QTest::qExec(&test, argc, argv);
+    return new Form1Test;
 }
 
 #include "Form1Test.moc"

@@ -1,0 +1,111 @@
+#include "work/Commands.h"
+
+#include "core/Controls.h"
+#include "core/Events.h"
+#include "core/Form1Core.h"
+#include "core/NumberText.h"
+#include "core/Prompts.h"
+#include "core/View.h"
+#include "settings/Language.h"
+#include "work/WorkFiles.h"
+
+#include <algorithm>
+
+namespace corvane::work {
+
+namespace {
+
+using core::Event;
+using core::EventKind;
+using core::Form1Core;
+using core::RowName;
+
+constexpr const char* kAtLeastOne = "１以上を指定してください";
+
+// Every slot operation takes its slot from the caption of the button in question.
+std::string Caption(Form1Core& form, const char* array, int column)
+{
+    return form.view().Text(RowName(array, column));
+}
+
+const core::WorkSlot& SlotShownIn(Form1Core& form, int column)
+{
+    const int slot =
+        std::clamp(core::RoundToInt32(core::ReadNumber(Caption(form, "CmdLoad", column))), 0, core::kSlotCount - 1);
+    return form.WorkSlots()[static_cast<std::size_t>(slot)];
+}
+
+std::vector<std::string> SplitAtCommas(const std::string& text)
+{
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (true) {
+        const auto comma = text.find(',', start);
+        pieces.push_back(text.substr(start, comma - start));
+        if (comma == std::string::npos) {
+            return pieces;
+        }
+        start = comma + 1;
+    }
+}
+
+} // namespace
+
+void AskMuxRatio(Form1Core& form)
+{
+    const std::string message = settings::ReadLanguageText(
+        form.CurrentLanguage(), settings::LanguageKeyNamed("MuxRatioInput"), form.Paths().LanguageIniPath);
+    while (true) {
+        const auto pieces = SplitAtCommas(
+            form.prompts().fInputBox("Mux Ratio", message, core::FormatDouble(form.Plan().UserMuxRatio), ""));
+        // Only "False" cancels: a comma typed into the field shifts the pieces, as it always did.
+        if (pieces.size() < 2 || pieces[1] == "False") {
+            return;
+        }
+        if (!core::IsNumber(pieces[0]) || core::ReadNumber(pieces[0]) < 1) {
+            form.prompts().MsgBox(kAtLeastOne, core::MessageButtons::Ok);
+            continue;
+        }
+        form.Plan().UserMuxRatio = core::ReadNumber(pieces[0]);
+        form.RequestCalc();
+        return;
+    }
+}
+
+void RegisterCommandHandlers(core::EventRouter& events, Form1Core& form)
+{
+    constexpr const char* kFocusSink = "Command1";
+
+    events.On("CmdLoad", EventKind::Click, [&form](Event&, int k) { LoadWork(form, Caption(form, "CmdLoad", k)); });
+    events.On("CmdLoad", EventKind::MouseDown, [&form](Event& e, int k) {
+        if (e.button == core::mouse::kRight) {
+            DeleteWorkSlot(form, core::RoundToInt32(core::ReadNumber(Caption(form, "CmdLoad", k))));
+        }
+    });
+    events.On("CmdSave", EventKind::Click, [&form](Event&, int k) {
+        SaveWork(form, Caption(form, "CmdSave", k), false);
+        ScanWorkSlots(form);
+    });
+    // Hovering shows the title of the slot the column stands for.
+    for (const char* array : {"CmdLoad", "CmdSave"}) {
+        events.On(array, EventKind::MouseMove,
+                  [&form](Event&, int k) { form.view().SetText("LblSaveName", SlotShownIn(form, k).Title); });
+        events.On(array, EventKind::MouseUp, [&form](Event&, int) { form.view().SetFocus(kFocusSink); });
+    }
+
+    events.On("mnuMenu", EventKind::Click, [&form](Event&, int index) {
+        if (index == 2) {
+            LoadSample(form);
+        } else if (index == 4) {
+            LoadLastWork(form);
+        }
+    });
+
+    events.On("OptMpeg", EventKind::MouseDown, [&form](Event& e, int k) {
+        if (k == static_cast<int>(core::MpegMode::User) && e.button == core::mouse::kRight) {
+            AskMuxRatio(form);
+        }
+    });
+}
+
+} // namespace corvane::work
