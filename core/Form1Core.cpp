@@ -318,6 +318,18 @@ void Form1Core::RegisterHandlers(EventRouter& events)
         }
     });
 
+    // A double-click on a size box clears its row.
+    events.On("InfoLabel", K::DoubleClick, [this](Event&, int r) {
+        m_view.SetValue(RowName("VideoCHK", r), 0);
+        m_view.SetValue(RowName("AudioCHK", r), 0);
+        m_view.SetText(RowName("VideoBit", r), "0");
+        m_view.SetText(RowName("AudioBit", r), FormatDouble(m_plan.AllAudioBitrate));
+        m_view.SetText(RowName("LengthS", r), "0");
+        m_view.SetFocus(RowName("LengthS", r));
+        RefreshDisplay(false);
+        CalcBitrates();
+    });
+
     events.On("UDAllAudioBit", K::Change, [this](Event&, int) { OnCommonAudioBitrateChanged(); });
     events.On("ChkOnTop", K::Click, [this](Event&, int) { m_view.SetTopMost(m_view.Value("ChkOnTop")); });
 

@@ -50,6 +50,11 @@ public:
     /// True while the slot buttons show slots 10..19 or 20..29.
     bool BankSwitched() const { return m_bankSwitched; }
 
+    /// True while dropped media files are being measured: further drops are refused, and a close
+    /// asked for meanwhile (`CloseRequested`) is carried out when the measuring ends.
+    bool& DropRunning() { return m_dropRunning; }
+    bool& CloseRequested() { return m_closeRequested; }
+
     /// Shows bank `bank` (0, 1 or 2) of the slots on both button rows: captions "k", "1k" or "2k", and
     /// each load button enabled exactly when the slot it shows exists.
     void ShowSlotBank(int bank);
@@ -86,6 +91,8 @@ private:
     std::string m_currentLanguage = "Japanese";
     std::array<WorkSlot, kSlotCount> m_workSlots{};
     bool m_bankSwitched = false;
+    bool m_dropRunning = false;
+    bool m_closeRequested = false;
 };
 
 } // namespace corvane::core

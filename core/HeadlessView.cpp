@@ -140,6 +140,25 @@ void HeadlessView::SetTopMost(int state)
     m_topMost = state;
 }
 
+void HeadlessView::Post(std::function<void()> task)
+{
+    m_posted.push_back(std::move(task));
+}
+
+void HeadlessView::CloseWindow()
+{
+    m_closed = true;
+}
+
+void HeadlessView::RunPosted()
+{
+    while (!m_posted.empty()) {
+        auto task = std::move(m_posted.front());
+        m_posted.erase(m_posted.begin());
+        task();
+    }
+}
+
 void HeadlessView::Type(std::string_view name, std::string_view characters)
 {
     for (std::size_t pos = 0; pos < characters.size();) {
@@ -336,6 +355,7 @@ void HeadlessView::MouseMove(std::string_view name, int button, int shift)
 void HeadlessView::DoubleClick(std::string_view name)
 {
     RaiseMouse(EventKind::DoubleClick, name, mouse::kLeft, 0);
+    RunPosted();
 }
 
 void HeadlessView::Drop(std::string_view name, std::vector<std::string> files, int shift)
@@ -350,6 +370,7 @@ void HeadlessView::Drop(std::string_view name, std::vector<std::string> files, i
     event.shift = shift;
     event.files = std::move(files);
     m_events.Raise(event);
+    RunPosted();
 }
 
 } // namespace corvane::core

@@ -4,6 +4,7 @@
 #include "core/Events.h"
 #include "core/View.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -34,6 +35,8 @@ public:
     void LetEventsThrough() override;
     std::string ClipboardText() const override;
     void SetTopMost(int state) override;
+    void Post(std::function<void()> task) override;
+    void CloseWindow() override;
 
     // The user's actions.
 
@@ -61,10 +64,15 @@ public:
     void DoubleClick(std::string_view name);
     void Drop(std::string_view name, std::vector<std::string> files, int shift = 0);
 
+    /// Runs the tasks posted so far, as the event loop would once the current event is handled. Each
+    /// user action runs them before it returns.
+    void RunPosted();
+
     // What the user would see or hear.
     const std::string& Focus() const { return m_focus; }
     int BeepCount() const { return m_beeps; }
     int TopMost() const { return m_topMost; }
+    bool Closed() const { return m_closed; }
     void SetClipboardText(std::string text) { m_clipboard = std::move(text); }
     bool Exists(std::string_view name) const;
 
@@ -93,6 +101,8 @@ private:
     std::string m_clipboard;
     int m_beeps = 0;
     int m_topMost = 0;
+    bool m_closed = false;
+    std::vector<std::function<void()>> m_posted;
 };
 
 } // namespace corvane::core

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,12 @@ public:
 
     /// Keeps the window above all others (`state` 1) or not (0), without moving or activating it.
     virtual void SetTopMost(int state) = 0;
+
+    /// Runs `task` once the current event has been handled, from the window's own event loop.
+    virtual void Post(std::function<void()> task) = 0;
+
+    /// Closes the window, as its close box does.
+    virtual void CloseWindow() = 0;
 
 protected:
     View() = default;

@@ -72,6 +72,12 @@ void Form1::StartUp()
 
 void Form1::closeEvent(QCloseEvent* event)
 {
+    if (m_core.DropRunning()) {
+        // Dropped files are being measured: close once they are done.
+        m_core.CloseRequested() = true;
+        event->ignore();
+        return;
+    }
     if (!m_shutDown) {
         m_shutDown = true;
         const QPoint place = frameGeometry().topLeft();

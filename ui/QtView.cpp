@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <stdexcept>
@@ -556,6 +557,16 @@ void QtView::LetEventsThrough()
 std::string QtView::ClipboardText() const
 {
     return m_pasting ? FromQt(m_pasted) : FromQt(QApplication::clipboard()->text());
+}
+
+void QtView::Post(std::function<void()> task)
+{
+    QTimer::singleShot(0, &m_window, std::move(task));
+}
+
+void QtView::CloseWindow()
+{
+    m_window.close();
 }
 
 void QtView::SetTopMost(int state)

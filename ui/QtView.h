@@ -63,6 +63,8 @@ public:
     void LetEventsThrough() override;
     std::string ClipboardText() const override;
     void SetTopMost(int state) override;
+    void Post(std::function<void()> task) override;
+    void CloseWindow() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

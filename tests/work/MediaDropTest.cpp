@@ -1,0 +1,178 @@
+// Dropping media files on a row's size box, with a probe that answers from a table.
+#include "work/MediaDrop.h"
+
+#include "ScriptedPrompts.h"
+#include "core/HeadlessForm.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace corvane::work {
+namespace {
+
+using core::MessageAnswer;
+using core::RowName;
+using namespace corvane::testing;
+
+class MediaDropTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterDropHandlers(h.events, h.form, [this](const std::string& path) { return Probe(path); });
+        h.form.StartUp();
+    }
+    void TearDown() override { EXPECT_TRUE(prompts.AllAnswered()); }
+
+    // Answers by the file's name; records what the window showed while it measured.
+    std::string Probe(const std::string& path)
+    {
+        probed.push_back(path);
+        captions.push_back(h.view.Text("Form1"));
+        std::vector<std::string> waiting;
+        for (int r = 0; r < core::kRowCount; ++r) {
+            if (h.view.Text(RowName("InfoLabel", r)) == "wait...") {
+                waiting.push_back(std::to_string(r));
+            }
+        }
+        waitRows.push_back(waiting.empty() ? "-" : waiting.front());
+        if (duringProbe) {
+            auto action = std::move(duringProbe);
+            action();
+        }
+        const auto it = answers.find(path);
+        return it == answers.end() ? "0,failed..." : it->second;
+    }
+
+    float Length(int track) { return h.form.Plan().Tracks[static_cast<std::size_t>(track)].Length; }
+    const std::string& Report() { return prompts.Asked().back(); }
+
+    ScriptedPrompts prompts;
+    core::HeadlessForm h{prompts};
+    std::map<std::string, std::string> answers{
+        {"/m/a.mpg", "60,done..."}, {"/m/b.mpg", "30.5,done..."}, {"/m/c.mpg", "83.48,done..."},
+        {"/m/zero.mpg", "0,done..."}};
+    std::vector<std::string> probed;
+    std::vector<std::string> captions;
+    std::vector<std::string> waitRows;
+    std::function<void()> duringProbe;
+};
+
+TEST_F(MediaDropTest, OneTrackPerFileSpillsOntoTheNextPage)
+{
+    prompts.Answer(MessageAnswer::Ok);
+    h.view.Drop("InfoLabel(8)", {"/m/a.mpg", "/m/b.mpg", "/m/c.mpg"});
+    EXPECT_EQ(Length(8), 60.0f);
+    EXPECT_EQ(Length(9), 30.5f);
+    EXPECT_EQ(Length(10), 83.48f);
+    EXPECT_EQ(waitRows, (std::vector<std::string>{"8", "9", "0"})); // progress wraps within the page
+    EXPECT_EQ(captions[1], "MPEG Corvane [2/3] /m/b.mpg");
+    EXPECT_EQ(Report(), "/m/a.mpg  60\r/m/b.mpg  30.5\r/m/c.mpg  83.48\r");
+    EXPECT_EQ(h.view.Text("Form1"), "MPEG Corvane");
+    EXPECT_EQ(h.form.Plan().UsedTracks, 11) << "recalculated with the new lengths";
+    EXPECT_EQ(h.view.Text("LengthS(9)"), "30.5");
+    h.view.Click("ChangePage(1)");
+    EXPECT_EQ(h.view.Text("LengthS(0)"), "83.48");
+}
+
+TEST_F(MediaDropTest, ADropPastTrackSeventyIsRefusedWholeInEveryMode)
+{
+    h.view.Click("ChangePage(6)");
+    for (int shift : {0, 1, 2, 3}) {
+        prompts.Answer(MessageAnswer::Ok);
+        h.view.Drop("InfoLabel(7)", {"/m/a.mpg", "/m/b.mpg", "/m/c.mpg", "/m/a.mpg"}, shift);
+        EXPECT_EQ(Report(), "") << shift;
+        EXPECT_TRUE(probed.empty()) << shift;
+        EXPECT_EQ(Length(67), 0.0f) << shift;
+    }
+    prompts.Answer(MessageAnswer::Ok);
+    h.view.Drop("InfoLabel(7)", {"/m/a.mpg", "/m/b.mpg", "/m/c.mpg"});
+    EXPECT_EQ(Length(69), 83.48f) << "three files still fit";
+}
+
+TEST_F(MediaDropTest, CtrlTotalsAndShiftAdds)
+{
+    h.view.Type("LengthS(2)", "100");
+    prompts.Answer(MessageAnswer::Ok);
+    h.view.Drop("InfoLabel(2)", {"/m/a.mpg", "/m/b.mpg"}, 2);
+    EXPECT_EQ(Length(2), 90.5f);
+    EXPECT_EQ(waitRows, (std::vector<std::string>{"2", "2"}));
+
+    h.view.Replace("LengthS(2)", "100");
+    prompts.Answer(MessageAnswer::Ok);
+    h.view.Drop("InfoLabel(2)", {"/m/a.mpg", "/m/b.mpg"}, 1);
+    EXPECT_EQ(Length(2), 190.5f);
+    EXPECT_EQ(h.view.Text("LengthS(2)"), "190.5");
+}
+
+TEST_F(MediaDropTest, ShiftAndCtrlOnlyReport)
+{
+    prompts.Answer(MessageAnswer::Ok);
+    h.view.Drop("InfoLabel(0)", {"/m/a.mpg", "/m/nothing.mpg"}, 3);
+    EXPECT_EQ(probed.size(), 2u);
+    EXPECT_EQ(Report(), "/m/a.mpg  60\r/m/nothing.mpg  !!!!! Failed !!!!!\r");
+    EXPECT_EQ(Length(0), 0.0f);
+    EXPECT_EQ(waitRows, (std::vector<std::string>{"-", "-"}));
+}
+
+TEST_F(MediaDropTest, FailedFilesAndTheContinuePrompt)
+{
+    // One track per file: a failed file gets length 0 and the run goes on without a question.
+    h.view.Type("LengthS(1)", "50");
+    prompts.Answer(MessageAnswer::Ok);
+    h.view.Drop("InfoLabel(0)", {"/m/a.mpg", "/m/zero.mpg", "/m/c.mpg"});
+    EXPECT_EQ(Length(1), 0.0f);
+    EXPECT_EQ(Length(2), 83.48f);
+    EXPECT_EQ(Report(), "/m/a.mpg  60\r/m/zero.mpg  !!!!! Failed !!!!!\r/m/c.mpg  83.48\r");
+
+    // Adding: No at file 2 of 4 cancels the rest; what file 1 added stays.
+    h.view.Replace("LengthS(5)", "10");
+    prompts.Answer(MessageAnswer::No);
+    prompts.Answer(MessageAnswer::Ok);
+    h.view.Drop("InfoLabel(5)", {"/m/a.mpg", "/m/broken.mpg", "/m/b.mpg", "/m/c.mpg"}, 1);
+    const auto& asked = prompts.Asked();
+    EXPECT_EQ(asked[asked.size() - 2], "取得に失敗しました \r/m/broken.mpg\r続けますか？");
+    EXPECT_EQ(Report(), "/m/a.mpg  60\r/m/broken.mpg  !!!!! Failed !!!!!\r/m/b.mpg  !!!!! Canceled !!!!!\r"
+                        "/m/c.mpg  !!!!! Canceled !!!!!\r");
+    EXPECT_EQ(Length(5), 70.0f);
+}
+
+TEST_F(MediaDropTest, OneRunAtATimeAndACloseWaitsForItsEnd)
+{
+    duringProbe = [this] {
+        // The user drops again and closes the window while the first file is measured.
+        h.view.Drop("InfoLabel(4)", {"/m/c.mpg"});
+        h.form.CloseRequested() = true;
+    };
+    prompts.Answer(MessageAnswer::Ok);
+    h.view.Drop("InfoLabel(0)", {"/m/a.mpg", "/m/b.mpg"});
+    EXPECT_EQ(probed, (std::vector<std::string>{"/m/a.mpg", "/m/b.mpg"}));
+    EXPECT_EQ(Length(4), 0.0f);
+    EXPECT_TRUE(h.view.Closed());
+    EXPECT_FALSE(h.form.DropRunning());
+
+    h.view.Drop("InfoLabel(0)", {}); // no files: nothing at all
+}
+
+TEST_F(MediaDropTest, DoubleClickClearsTheRow)
+{
+    h.view.Click("VideoCHK(3)");
+    h.view.Type("LengthS(3)", "300");
+    h.view.Replace("VideoBit(3)", "2000");
+    h.view.Click("AudioCHK(3)");
+    h.view.Replace("AudioBit(3)", "96");
+    h.view.DoubleClick("InfoLabel(3)");
+    EXPECT_EQ(h.view.Value("VideoCHK(3)"), 0);
+    EXPECT_EQ(h.view.Value("AudioCHK(3)"), 0);
+    EXPECT_EQ(h.view.Text("VideoBit(3)"), "0");
+    EXPECT_EQ(h.view.Text("AudioBit(3)"), "224");
+    EXPECT_EQ(h.view.Text("LengthS(3)"), "0");
+    EXPECT_EQ(h.view.Focus(), "LengthS(3)");
+    EXPECT_EQ(h.form.Plan().UsedTracks, 0);
+}
+
+} // namespace
+} // namespace corvane::work

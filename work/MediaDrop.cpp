@@ -1,0 +1,148 @@
+#include "work/MediaDrop.h"
+
+#include "core/Controls.h"
+#include "core/Events.h"
+#include "core/Form1Core.h"
+#include "core/NumberText.h"
+#include "core/Prompts.h"
+#include "core/View.h"
+#include "settings/Language.h"
+
+namespace corvane::work {
+
+namespace {
+
+using core::RowName;
+
+enum class DropMode
+{
+    TrackPerFile,
+    AddToTrack,
+    TotalIntoTrack,
+    ReportOnly,
+};
+
+DropMode ModeOf(int shift)
+{
+    switch (shift) {
+    case 0:
+        return DropMode::TrackPerFile;
+    case 1:
+        return DropMode::AddToTrack;
+    case 2:
+        return DropMode::TotalIntoTrack;
+    default:
+        return DropMode::ReportOnly;
+    }
+}
+
+constexpr const char* kFailedEntry = "!!!!! Failed !!!!!";
+constexpr const char* kCanceledEntry = "!!!!! Canceled !!!!!";
+constexpr const char* kFailedStatus = "failed...";
+
+} // namespace
+
+void RunMediaDrop(core::Form1Core& form, const ProbeFunction& probe, int row, const std::vector<std::string>& files,
+                  int shift)
+{
+    core::View& view = form.view();
+    core::PlanState& plan = form.Plan();
+    const DropMode mode = ModeOf(shift);
+    const int n = static_cast<int>(files.size());
+    const int first = plan.Page * core::kRowCount + row; // the track of the drop row
+    std::vector<std::string> entries(files.size());
+    float total = 0;
+    bool listed = true;
+
+    for (int k = 1; k <= n; ++k) {
+        const std::string& path = files[static_cast<std::size_t>(k - 1)];
+        view.SetText("Form1", form.ProgramTitle() + " [" + core::FormatInt(k) + "/" + core::FormatInt(n) + "] " + path);
+        // The whole drop must fit below track 70, whatever the mode: otherwise nothing is measured.
+        if (first + n - 1 > plan.LastTrackIndex) {
+            listed = false;
+            break;
+        }
+        const std::string& progressBox =
+            RowName("InfoLabel", mode == DropMode::TrackPerFile ? (row + k - 1) % core::kRowCount : row);
+        if (mode != DropMode::ReportOnly) {
+            view.SetText(progressBox, "wait...");
+        }
+        view.LetEventsThrough();
+
+        const std::string answer = probe(path);
+        const auto comma = answer.find(',');
+        const std::string secondsText = answer.substr(0, comma);
+        const std::string status = comma == std::string::npos ? std::string() : answer.substr(comma + 1);
+        const double seconds = core::ReadNumber(secondsText);
+        const bool failed = status == kFailedStatus || seconds == 0;
+        entries[static_cast<std::size_t>(k - 1)] = failed ? kFailedEntry : secondsText;
+
+        core::Track& dropTrack = plan.Tracks[static_cast<std::size_t>(first)];
+        switch (mode) {
+        case DropMode::TrackPerFile:
+            plan.Tracks[static_cast<std::size_t>(first + k - 1)].Length = static_cast<float>(seconds);
+            break;
+        case DropMode::AddToTrack:
+            dropTrack.Length = static_cast<float>(dropTrack.Length + seconds);
+            break;
+        case DropMode::TotalIntoTrack:
+            total = static_cast<float>(total + seconds);
+            dropTrack.Length = total;
+            break;
+        case DropMode::ReportOnly:
+            break;
+        }
+        form.RefreshDisplay(true);
+
+        bool stop = false;
+        if (mode == DropMode::TrackPerFile) {
+            view.SetText(progressBox, seconds == 0 ? kFailedStatus : status);
+        } else if (mode != DropMode::ReportOnly) {
+            view.SetText(progressBox, status);
+            if (failed) {
+                const std::string question = "取得に失敗しました \r" + path + "\r続けますか？";
+                if (form.prompts().MsgBox(question, core::MessageButtons::YesNo) == core::MessageAnswer::No) {
+                    for (int j = k + 1; j <= n; ++j) {
+                        entries[static_cast<std::size_t>(j - 1)] = kCanceledEntry;
+                    }
+                    stop = true;
+                }
+            }
+        }
+        view.LetEventsThrough();
+        if (stop) {
+            break;
+        }
+    }
+
+    std::string report;
+    if (listed) {
+        for (int j = 0; j < n; ++j) {
+            report += files[static_cast<std::size_t>(j)] + "  " + entries[static_cast<std::size_t>(j)] + "@";
+        }
+    }
+    form.prompts().MsgBox(settings::ExpandAtMarks(report), core::MessageButtons::Ok);
+    view.SetText("Form1", form.ProgramTitle());
+    form.RequestCalc();
+}
+
+void RegisterDropHandlers(core::EventRouter& events, core::Form1Core& form, ProbeFunction probe)
+{
+    events.On("InfoLabel", core::EventKind::Drop, [&form, probe = std::move(probe)](core::Event& e, int row) {
+        // A drop without files does nothing; one during a run is refused.
+        if (e.files.empty() || form.DropRunning()) {
+            return;
+        }
+        form.DropRunning() = true;
+        // The measuring lets window events through: run it after the drop event has returned.
+        form.view().Post([&form, probe, row, files = e.files, shift = e.shift] {
+            RunMediaDrop(form, probe, row, files, shift);
+            form.DropRunning() = false;
+            if (form.CloseRequested()) {
+                form.view().CloseWindow();
+            }
+        });
+    });
+}
+
+} // namespace corvane::work
