@@ -150,6 +150,12 @@ void HeadlessView::CloseWindow()
     m_closed = true;
 }
 
+bool HeadlessView::OpenDocument(const std::string& path)
+{
+    m_opened.push_back(path);
+    return true;
+}
+
 void HeadlessView::RunPosted()
 {
     while (!m_posted.empty()) {

@@ -37,6 +37,7 @@ public:
     void SetTopMost(int state) override;
     void Post(std::function<void()> task) override;
     void CloseWindow() override;
+    bool OpenDocument(const std::string& path) override;
 
     // The user's actions.
 
@@ -73,6 +74,8 @@ public:
     int BeepCount() const { return m_beeps; }
     int TopMost() const { return m_topMost; }
     bool Closed() const { return m_closed; }
+    /// The documents opened with the desktop, in order.
+    const std::vector<std::string>& OpenedDocuments() const { return m_opened; }
     void SetClipboardText(std::string text) { m_clipboard = std::move(text); }
     bool Exists(std::string_view name) const;
 
@@ -102,6 +105,7 @@ private:
     int m_beeps = 0;
     int m_topMost = 0;
     bool m_closed = false;
+    std::vector<std::string> m_opened;
     std::vector<std::function<void()>> m_posted;
 };
 

@@ -54,6 +54,9 @@ public:
     /// Closes the window, as its close box does.
     virtual void CloseWindow() = 0;
 
+    /// Opens a document with the desktop's handler for its type. Gives false when that failed.
+    virtual bool OpenDocument(const std::string& path) = 0;
+
 protected:
     View() = default;
     View(const View&) = default;

@@ -1,6 +1,8 @@
 #include "ui/Form1.h"
 
 #include "core/Controls.h"
+#include "settings/ToolTips.h"
+#include "ui/BalloonTips.h"
 #include "ui/Fonts.h"
 #include "ui/QtPrompts.h"
 #include "ui/Twips.h"
@@ -58,7 +60,7 @@ void Form1::StartUp()
 {
     hide();
     const bool firstRun = work::StartUpBeforeShow(m_core, m_appFolder);
-    // The balloon tooltips are created here, once the tooltip help exists.
+    CreateToolTips();
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QSize outer = frameGeometry().size();
@@ -68,6 +70,17 @@ void Form1::StartUp()
     move(static_cast<int>(place.left / kTwipsPerPixel), static_cast<int>(place.top / kTwipsPerPixel));
     show();
     work::StartUpAfterShow(m_core, firstRun);
+}
+
+void Form1::CreateToolTips()
+{
+    if (m_core.Defaults().ToolTipsOff != 0) {
+        return;
+    }
+    m_toolTips = std::make_unique<BalloonTips>();
+    for (const auto& tip : settings::MainWindowToolTips(m_core.CurrentLanguage(), m_core.Paths().LanguageIniPath)) {
+        m_toolTips->AddToolTip(m_view.Widget(tip.control), QString::fromStdString(tip.text));
+    }
 }
 
 void Form1::closeEvent(QCloseEvent* event)
@@ -82,6 +95,7 @@ void Form1::closeEvent(QCloseEvent* event)
         m_shutDown = true;
         const QPoint place = frameGeometry().topLeft();
         work::ShutDown(m_core, {place.y() * kTwipsPerPixel, place.x() * kTwipsPerPixel});
+        m_toolTips.reset();
     }
     event->accept();
 }

@@ -15,6 +15,7 @@ class Prompts;
 
 namespace corvane::ui {
 
+class BalloonTips;
 class QtPrompts;
 
 /// The main window: the program's logic (Form1Core) shown through real widgets.
@@ -35,10 +36,16 @@ public:
 
     core::Form1Core& Core() { return m_core; }
     QtView& View() { return m_view; }
+    /// The balloon tips; nullptr when they are switched off.
+    BalloonTips* ToolTipWindow() { return m_toolTips.get(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
+private:
+    void CreateToolTips();
+
+public:
 private:
     std::filesystem::path m_appFolder;
     core::EventRouter m_events;
@@ -46,6 +53,7 @@ private:
     core::Prompts& m_prompts;
     QtView m_view;
     core::Form1Core m_core;
+    std::unique_ptr<BalloonTips> m_toolTips;
     bool m_shutDown = false;
 };
 

@@ -65,6 +65,7 @@ public:
     void SetTopMost(int state) override;
     void Post(std::function<void()> task) override;
     void CloseWindow() override;
+    bool OpenDocument(const std::string& path) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -10,6 +10,7 @@
 #include "work/WorkFiles.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace corvane::work {
 
@@ -21,6 +22,9 @@ using core::Form1Core;
 using core::RowName;
 
 constexpr const char* kAtLeastOne = "１以上を指定してください";
+constexpr const char* kHelpFile = "MPEGCorvane.html";
+constexpr const char* kNoHelp =
+    "ヘルプが開けません。\rファイルが存在しないか、HTML Help Componentがインストールされていません";
 
 // Every slot operation takes its slot from the caption of the button in question.
 std::string Caption(Form1Core& form, const char* array, int column)
@@ -72,6 +76,18 @@ void AskMuxRatio(Form1Core& form)
     }
 }
 
+void OpenHelp(Form1Core& form)
+{
+    const auto help = form.Paths().AppPath / kHelpFile;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(help, error)) {
+        form.prompts().MsgBox(kNoHelp, core::MessageButtons::Ok);
+        return;
+    }
+    // A desktop without a handler for web pages shows nothing, as a failed open did before.
+    form.view().OpenDocument(help.string());
+}
+
 void RegisterCommandHandlers(core::EventRouter& events, Form1Core& form)
 {
     constexpr const char* kFocusSink = "Command1";
@@ -98,6 +114,8 @@ void RegisterCommandHandlers(core::EventRouter& events, Form1Core& form)
             LoadSample(form);
         } else if (index == 4) {
             LoadLastWork(form);
+        } else if (index == 10) {
+            OpenHelp(form);
         }
     });
 

@@ -7,6 +7,7 @@
 QObject* MakeForm1Test();
 QObject* MakeSlotsTest();
 QObject* MakeDialogsTest();
+QObject* MakeToolTipsTest();
 
 int main(int argc, char* argv[])
 {
@@ -15,7 +16,7 @@ int main(int argc, char* argv[])
     }
     QApplication app(argc, argv);
     int failures = 0;
-    for (auto* make : {MakeForm1Test, MakeSlotsTest, MakeDialogsTest}) {
+    for (auto* make : {MakeForm1Test, MakeSlotsTest, MakeDialogsTest, MakeToolTipsTest}) {
         std::unique_ptr<QObject> test(make());
         failures += QTest::qExec(test.get(), argc, argv);
     }

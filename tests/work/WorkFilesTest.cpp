@@ -4,6 +4,7 @@
 #include "ScriptedPrompts.h"
 #include "TemporaryFolder.h"
 #include "core/HeadlessForm.h"
+#include "work/Commands.h"
 
 #include <gtest/gtest.h>
 
@@ -376,6 +377,14 @@ TEST_F(WorkFilesTest, DeletionAsksFirst)
     DeleteWorkSlot(form(), 1);
     EXPECT_FALSE(std::filesystem::exists(Slot(1)));
     EXPECT_FALSE(view().Enabled("CmdLoad(1)"));
+}
+
+TEST_F(WorkFilesTest, HelpOpensTheDocumentBesideTheProgram)
+{
+    WriteBytes(folder / "MPEGCorvane.html", "<!DOCTYPE html>");
+    OpenHelp(form());
+    ASSERT_EQ(view().OpenedDocuments().size(), 1u);
+    EXPECT_EQ(view().OpenedDocuments()[0], (folder / "MPEGCorvane.html").string());
 }
 
 } // namespace

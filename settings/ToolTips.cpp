@@ -1,0 +1,71 @@
+#include "settings/ToolTips.h"
+
+#include "core/Controls.h"
+#include "core/Plan.h"
+#include "settings/Language.h"
+#include "settings/ProfileDocument.h"
+
+#include <array>
+#include <utility>
+
+namespace corvane::settings {
+
+namespace {
+
+struct Tool
+{
+    std::string_view control;
+    LanguageKey key;
+};
+
+// clang-format off
+// "Mpeg1" and "Mpeg2" (OptMpeg(3) and (4)) have no tip: the keys named MPEG1 and MPEG2 belong to
+// "VCD" and "SVCD".
+constexpr std::array<Tool, 10> kHeadTools{{
+    {"MSize",        LanguageKeyNamed("TipMSize")},
+    {"LblAllABit",   LanguageKeyNamed("TipAABit")},
+    {"OptFormat(0)", LanguageKeyNamed("TipVCD")},
+    {"OptFormat(1)", LanguageKeyNamed("TipHDD")},
+    {"OptByte(0)",   LanguageKeyNamed("Tip1000")},
+    {"OptByte(1)",   LanguageKeyNamed("Tip1024")},
+    {"ChkOnTop",     LanguageKeyNamed("TipOnTop")},
+    {"OptMpeg(0)",   LanguageKeyNamed("TipMPEG1")},
+    {"OptMpeg(1)",   LanguageKeyNamed("TipMPEG2")},
+    {"OptMpeg(2)",   LanguageKeyNamed("TipUser")},
+}};
+
+constexpr std::array<Tool, 8> kRowTools{{
+    {"InfoLabel", LanguageKeyNamed("TipTotalSize")},
+    {"VideoCHK",  LanguageKeyNamed("TipVideoChk")},
+    {"VideoBit",  LanguageKeyNamed("TipVideoBit")},
+    {"AudioCHK",  LanguageKeyNamed("TipAudioChk")},
+    {"AudioBit",  LanguageKeyNamed("TipAudioBit")},
+    {"LengthS",   LanguageKeyNamed("TipLength")},
+    {"CmdSave",   LanguageKeyNamed("TipSave")},
+    {"CmdLoad",   LanguageKeyNamed("TipLoad")},
+}};
+// clang-format on
+
+} // namespace
+
+std::vector<ToolTip> MainWindowToolTips(std::string_view language, const std::filesystem::path& languageIniPath)
+{
+    // The file is read once for all 97 lookups; a missing file gives empty texts.
+    const ProfileDocument file = ProfileDocument::Load(languageIniPath).value_or(ProfileDocument());
+    const auto text = [&](const LanguageKey& key) { return ExpandAtMarks(file.Read(language, key.name, key.length)); };
+    std::vector<ToolTip> tips;
+    for (const Tool& tool : kHeadTools) {
+        tips.push_back({std::string(tool.control), text(tool.key)});
+    }
+    for (int r = 0; r < core::kRowCount; ++r) {
+        for (const Tool& tool : kRowTools) {
+            tips.push_back({core::RowName(tool.control, r), text(tool.key)});
+        }
+    }
+    for (int k = 0; k < core::kPageCount; ++k) {
+        tips.push_back({core::RowName("ChangePage", k), text(LanguageKeyNamed("TipPage"))});
+    }
+    return tips;
+}
+
+} // namespace corvane::settings

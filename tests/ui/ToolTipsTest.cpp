@@ -1,0 +1,108 @@
+// Balloon tips of the main window and the help command.
+#include "WindowFixture.h"
+#include "settings/Language.h"
+#include "settings/ProfileStore.h"
+#include "ui/BalloonTips.h"
+
+#include <QAction>
+#include <QLabel>
+
+using namespace corvane;
+
+class ToolTipsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(f.Prepare()); }
+    void cleanup()
+    {
+        const QString problem = f.Finish();
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
+    void ninetySevenToolsInOrder();
+    void switchedOffLeavesOnlyTheFixedTips();
+    void balloonShowsLinesAfterTheUsualDelay();
+    void helpMissingTellsTheUser();
+
+private:
+    QString LanguageText(const char* key, int length)
+    {
+        const auto text = settings::ReadIni("Japanese", key, length, CORVANE_RESOURCES_DIR "/language.ini");
+        return QString::fromStdString(settings::ExpandAtMarks(text));
+    }
+    testing::WindowFixture f;
+};
+
+void ToolTipsTest::ninetySevenToolsInOrder()
+{
+    f.StartAgain();
+    auto* tips = f.window->ToolTipWindow();
+    QVERIFY(tips != nullptr);
+    const auto& tools = tips->Tools();
+    QCOMPARE(tools.size(), std::size_t{97});
+    QCOMPARE(tools[0].control->objectName(), QStringLiteral("MSize"));
+    QCOMPARE(tools[0].text, LanguageText("TipMSize", 255));
+    QCOMPARE(tools[7].control->objectName(), QStringLiteral("OptMpeg(0)"));
+    QCOMPARE(tools[7].text, LanguageText("TipMPEG1", 255));
+    QCOMPARE(tools[10].control->objectName(), QStringLiteral("InfoLabel(0)"));
+    QCOMPARE(tools[17].control->objectName(), QStringLiteral("CmdLoad(0)"));
+    QCOMPARE(tools[18].control->objectName(), QStringLiteral("InfoLabel(1)"));
+    QCOMPARE(tools[89].control->objectName(), QStringLiteral("CmdLoad(9)"));
+    QCOMPARE(tools[96].control->objectName(), QStringLiteral("ChangePage(6)"));
+    QCOMPARE(tools[96].text, LanguageText("TipPage", 300));
+    QCOMPARE(tools[12].text, tools[12 + 8].text); // every row's video box says the same
+    for (const auto& tool : tools) {
+        QVERIFY(tool.control->objectName() != QStringLiteral("OptMpeg(3)"));
+        QVERIFY(tool.control->objectName() != QStringLiteral("OptMpeg(4)"));
+    }
+    QCOMPARE(f.Find<QLabel>("UsedLabel")->toolTip(), QStringLiteral("利用しているトラック数です。"));
+}
+
+void ToolTipsTest::switchedOffLeavesOnlyTheFixedTips()
+{
+    QVERIFY(QDir().mkpath(QFileInfo(f.DataFile("default.ini")).path()));
+    QFile defaults(f.DataFile("default.ini"));
+    QVERIFY(defaults.open(QIODevice::WriteOnly));
+    defaults.write("[HEAD]\r\nMSize=702\r\nAudioBit=224\r\nToolTip=1\r\nLanguage=English\r\n");
+    defaults.close();
+    f.StartWindow();
+    QVERIFY(f.window->ToolTipWindow() == nullptr);
+    QCOMPARE(f.Find<QLabel>("Label1(16)")->toolTip(), QStringLiteral("トータルの時間です。"));
+    QCOMPARE(f.Find<QLabel>("AudioVolLabel")->toolTip(), QStringLiteral("Audioに使われる容量です。"));
+}
+
+void ToolTipsTest::balloonShowsLinesAfterTheUsualDelay()
+{
+    f.StartAgain();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    auto* tips = f.window->ToolTipWindow();
+    auto* size = f.Find<QWidget>("MSize");
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(size, &enter);
+    QVERIFY(!tips->BalloonWidget().isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(tips->BalloonWidget().isVisible(), 5000);
+    QVERIFY(tips->BalloonWidget().Text().contains(QLatin1Char('\n')));
+    QVERIFY(!tips->BalloonWidget().Text().contains(QLatin1Char('@')));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(size, &leave);
+    QVERIFY(!tips->BalloonWidget().isVisible());
+}
+
+void ToolTipsTest::helpMissingTellsTheUser()
+{
+    f.StartAgain();
+    f.prompts.Answer(core::MessageAnswer::Ok);
+    f.window->findChild<QAction*>(QStringLiteral("mnuMenu(10)"))->trigger();
+    QCOMPARE(f.prompts.asked.back(),
+             QStringLiteral(
+                 "ヘルプが開けません。\rファイルが存在しないか、HTML Help Componentがインストールされていません"));
+}
+
+QObject* MakeToolTipsTest()
+{
+    return new ToolTipsTest;
+}
+
+#include "ToolTipsTest.moc"
