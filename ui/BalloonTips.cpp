@@ -42,7 +42,6 @@ Balloon::Balloon(QWidget* parent)
     : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(QStringLiteral("BalloonTip"));
-    setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -71,16 +70,21 @@ void Balloon::ShowFor(QWidget* tool, const QString& text)
     const int left = std::clamp(tip.x() - 20, screen.left(), std::max(screen.left(), screen.right() - width));
     m_tailX = std::clamp(tip.x() - left, kRadius + kTail, width - kRadius - kTail);
     move(left, m_tailOnTop ? tip.y() : tip.y() - height);
+    // The shape is cut out with a mask, so it needs no compositing desktop.
+    setMask(QRegion(Outline().toFillPolygon().toPolygon()));
     show();
     update();
 }
 
-void Balloon::paintEvent(QPaintEvent*)
+QRectF Balloon::Box() const
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = m_tailOnTop ? QRectF(0.5, kTail + 0.5, width() - 1.0, height() - kTail - 1.0)
-                                   : QRectF(0.5, 0.5, width() - 1.0, height() - kTail - 1.0);
+    return m_tailOnTop ? QRectF(0.5, kTail + 0.5, width() - 1.0, height() - kTail - 1.0)
+                       : QRectF(0.5, 0.5, width() - 1.0, height() - kTail - 1.0);
+}
+
+QPainterPath Balloon::Outline() const
+{
+    const QRectF box = Box();
     QPainterPath path;
     path.addRoundedRect(box, kRadius, kRadius);
     QPolygonF tail;
@@ -93,7 +97,15 @@ void Balloon::paintEvent(QPaintEvent*)
     }
     QPainterPath tailPath;
     tailPath.addPolygon(tail);
-    path = path.united(tailPath);
+    return path.united(tailPath);
+}
+
+void Balloon::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = Box();
+    const QPainterPath path = Outline();
     painter.fillPath(path, kBackground);
     painter.setPen(QPen(kBackground.darker(140), 1));
     painter.drawPath(path);

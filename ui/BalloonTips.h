@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPainterPath>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -30,6 +31,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QRectF Box() const;
+    QPainterPath Outline() const;
+
     QString m_text;
     bool m_tailOnTop = true;
     int m_tailX = 0;
