@@ -1,7 +1,41 @@
 #!/usr/bin/env bash
 # Set-up, build and run every test. Exits non-zero when anything fails.
+# Under CI (CI=true) the whole suite runs a second time built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and every fuzz target runs for a while.
 set -euo pipefail
 cd "$(dirname "$0")"
+
+jobs=$(nproc)
+stage_start=$SECONDS
+stage() { # name: prints how long the previous stage took, then the new stage's name
+    echo "== [$((SECONDS - stage_start)) s] $1"
+    stage_start=$SECONDS
+}
+
+stage "set-up"
 bash tools/setup.sh
+
+stage "build (Release)"
 bash tools/configure.sh
-ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+
+stage "tests"
+ctest --test-dir build --output-on-failure --parallel "$jobs"
+
+if [ "${CI:-}" = "true" ]; then
+    stage "build with sanitizers"
+    generator=()
+    [ -f build-asan/CMakeCache.txt ] || generator=(-G Ninja)
+    cmake -S . -B build-asan "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+        -DCORVANE_SANITIZE=ON -DCORVANE_BUILD_BENCHMARKS=OFF >/dev/null
+    cmake --build build-asan --parallel "$jobs"
+
+    stage "tests with sanitizers"
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1 \
+    LSAN_OPTIONS="suppressions=$PWD/tools/lsan-third-party.supp:print_suppressions=0" \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ctest --test-dir build-asan --output-on-failure --parallel "$jobs" -LE e2e
+
+    stage "fuzzing"
+    bash tools/fuzz.sh 20
+fi
+stage "done"

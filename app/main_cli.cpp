@@ -3,6 +3,7 @@
 #include "app/CalcCommand.h"
 #include "app/PlanCommand.h"
 #include "app/PlanReport.h"
+#include "app/ProbeCommand.h"
 #include "core/HeadlessForm.h"
 #include "core/Version.h"
 
@@ -25,7 +26,8 @@ void PrintHelp(std::ostream& out)
            "\n"
            "Commands:\n"
            "  calc   compute a plan from the command line (calc --help for its arguments)\n"
-           "  plan   load a work file and show its plan (plan --help)\n";
+           "  plan   load a work file and show its plan (plan --help)\n"
+           "  probe  measure the playing time of media files (probe --help)\n";
 }
 
 int Calc(const std::vector<std::string>& args)
@@ -79,6 +81,9 @@ int main(int argc, char* argv[])
             return 0;
         }
         return corvane::cli::RunPlanCommand(args, std::cout, std::cerr);
+    }
+    if (command == "probe") {
+        return corvane::cli::RunProbeCommand(args, std::cout, std::cerr);
     }
     std::cerr << "mpeg-corvane-cli: unknown command '" << command << "' (see --help)\n";
     return kExitUsage;

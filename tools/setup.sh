@@ -8,6 +8,8 @@ packages=(
     g++ cmake ninja-build pkg-config clang-format git
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
+    # sanitizer and fuzz builds
+    clang libclang-rt-14-dev
     # the JSON output of the command-line planner
     nlohmann-json3-dev
     # the window
@@ -15,7 +17,9 @@ packages=(
     # the media length probe
     libavformat-dev libavcodec-dev libavutil-dev
     # end-to-end tests of the real window
-    xvfb xauth openbox xdotool wmctrl
+    xvfb xauth openbox xdotool wmctrl x11-utils
+    # checks of the installed desktop entry and metainfo
+    desktop-file-utils appstream
 )
 
 missing=()

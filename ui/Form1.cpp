@@ -1,12 +1,15 @@
 #include "ui/Form1.h"
 
 #include "core/Controls.h"
+#include "core/ProcessMediaProber.h"
 #include "settings/ToolTips.h"
 #include "ui/BalloonTips.h"
 #include "ui/Fonts.h"
+#include "ui/MenuDialogs.h"
 #include "ui/QtPrompts.h"
 #include "ui/Twips.h"
 #include "work/Commands.h"
+#include "work/MediaDrop.h"
 #include "work/Program.h"
 
 #include <QCloseEvent>
@@ -40,6 +43,12 @@ Form1::Form1(std::filesystem::path appFolder, core::Prompts* prompts, QWidget* p
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     m_view.Build(core::MainWindowControls());
     work::RegisterCommandHandlers(m_events, m_core);
+    RegisterDialogHandlers(m_events, m_core, this);
+    // Dropped files are measured by the command-line program beside this one: the media libraries
+    // stay out of the window, and a crash inside them cannot take the plan on screen with it.
+    work::RegisterDropHandlers(m_events, m_core,
+                               [prober = core::ProcessMediaProber::ForProgramFolder(m_appFolder)](
+                                   const std::string& path) mutable { return prober.ProbeMediaLength(path); });
 
     // The client area holds every visible control with the design's margins; the window keeps its size.
     int right = 0;

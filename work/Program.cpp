@@ -19,13 +19,13 @@ constexpr const char* kReadTheTutorial = "使い方が分かりにくいです�
 
 } // namespace
 
-bool StartUpBeforeShow(core::Form1Core& form, const std::filesystem::path& appFolder)
+bool StartUpBeforeShow(core::Form1Core& form, const std::filesystem::path& executableFolder)
 {
     core::PlanState& plan = form.Plan();
     plan.LastTrackIndex = core::kTrackCount - 1;
     plan.UsedTracks = 0;
 
-    form.Paths() = core::ProgramPaths::ForProgramFolder(appFolder);
+    form.Paths() = core::ProgramPaths::Locate(executableFolder);
     const core::ProgramPaths& paths = form.Paths();
     plan.Ready = false;
     plan.Calculating = false;

@@ -8,10 +8,11 @@ class Form1Core;
 
 namespace corvane::work {
 
-/// The steps of the program's start that come before the window shows, in their order: the paths,
-/// the flags, the first-run test, the defaults, the captions, Clear, the slot scan and one collection
-/// of the inputs. Gives true on the first run (no defaults file yet).
-bool StartUpBeforeShow(core::Form1Core& form, const std::filesystem::path& appFolder);
+/// The steps of the program's start that come before the window shows, in their order: the paths (by
+/// the layout around `executableFolder`), the flags, the first-run test, the defaults, the captions,
+/// Clear, the slot scan and one collection of the inputs. Gives true on the first run (no defaults file
+/// yet).
+bool StartUpBeforeShow(core::Form1Core& form, const std::filesystem::path& executableFolder);
 
 /// A window position in twips, top and left of the outer frame.
 struct WindowPosition

@@ -8,6 +8,10 @@ QObject* MakeForm1Test();
 QObject* MakeSlotsTest();
 QObject* MakeDialogsTest();
 QObject* MakeToolTipsTest();
+QObject* MakeCustomSettingsDialogTest();
+QObject* MakeAboutBoxTest();
+QObject* MakeSubclassTest();
+QObject* MakeMenuDialogsTest();
 
 int main(int argc, char* argv[])
 {
@@ -16,7 +20,8 @@ int main(int argc, char* argv[])
     }
     QApplication app(argc, argv);
     int failures = 0;
-    for (auto* make : {MakeForm1Test, MakeSlotsTest, MakeDialogsTest, MakeToolTipsTest}) {
+    for (auto* make : {MakeForm1Test, MakeSlotsTest, MakeDialogsTest, MakeToolTipsTest, MakeCustomSettingsDialogTest,
+                       MakeAboutBoxTest, MakeSubclassTest, MakeMenuDialogsTest}) {
         std::unique_ptr<QObject> test(make());
         failures += QTest::qExec(test.get(), argc, argv);
     }

@@ -52,9 +52,10 @@ protected:
 
     ScriptedPrompts prompts;
     core::HeadlessForm h{prompts};
-    std::map<std::string, std::string> answers{
-        {"/m/a.mpg", "60,done..."}, {"/m/b.mpg", "30.5,done..."}, {"/m/c.mpg", "83.48,done..."},
-        {"/m/zero.mpg", "0,done..."}};
+    std::map<std::string, std::string> answers{{"/m/a.mpg", "60,done..."},
+                                               {"/m/b.mpg", "30.5,done..."},
+                                               {"/m/c.mpg", "83.48,done..."},
+                                               {"/m/zero.mpg", "0,done..."}};
     std::vector<std::string> probed;
     std::vector<std::string> captions;
     std::vector<std::string> waitRows;

@@ -1,0 +1,244 @@
+#!/usr/bin/env bash
+# First run of the real window under its own X server and window manager:
+#   the two greetings appear (Cancel on the first keeps the plan empty, OK on the second),
+#   3600 typed into the first row's length box recalculates the plan,
+#   closing through the window manager saves the plan as the last work and the window's place.
+#
+# Usage: first_run.sh PATH/TO/mpeg-corvane [FOLDER_FOR_FAILURE_ARTIFACTS]
+set -u
+
+app_binary=${1:?usage: first_run.sh PATH/TO/mpeg-corvane [FOLDER_FOR_FAILURE_ARTIFACTS]}
+artifacts=${2:-${TMPDIR:-/tmp}}
+
+# The rows frame "Frame1(0)" lies at 30,1515 in the client area, the box "LengthS(0)" at
+# 4050,396 inside it, 780 x 312 twips. The client area is as high as the lowest control
+# (6180 twips) plus the 90-twip margin, and as wide as the rightmost one (7275 twips) plus the
+# margin; the menu bar takes the rest of the window's height.
+readonly kTwipsPerPixel=15
+readonly kFrameLeft=30 kFrameTop=1515
+readonly kBoxLeft=4050 kBoxTop=396 kBoxWidth=780 kBoxHeight=312
+readonly kClientWidth=$(((7275 + 90) / kTwipsPerPixel))
+readonly kClientHeight=$(((6180 + 90) / kTwipsPerPixel))
+readonly kTitle="MPEG Corvane"
+
+work=""
+xvfb_pid=""
+wm_pid=""
+app_pid=""
+step="start"
+
+log() { echo "first_run: $*"; }
+
+stop_process() { # pid: TERM, then KILL if it is still there after a second
+    local pid=$1 i
+    [ -n "$pid" ] || return 0
+    kill -0 "$pid" 2>/dev/null || return 0
+    kill -TERM "$pid" 2>/dev/null
+    for i in $(seq 1 20); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    return 0
+}
+
+cleanup() {
+    stop_process "$app_pid"
+    stop_process "$wm_pid"
+    stop_process "$xvfb_pid"
+    [ -n "$work" ] && rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+fail() {
+    echo "FAIL ($step): $*" >&2
+    if [ -n "${DISPLAY:-}" ] && [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
+        local shot="$artifacts/first_run-failure-$$.png"
+        if command -v import >/dev/null && timeout 10 import -window root "$shot" 2>/dev/null; then
+            echo "screenshot of the screen: $shot" >&2
+        fi
+        echo "windows on the screen:" >&2
+        timeout 5 wmctrl -lG >&2 2>/dev/null
+    fi
+    if [ -n "$work" ]; then
+        echo "--- program output ---" >&2
+        cat "$work/app.log" >&2 2>/dev/null
+        for f in "$work"/app/data/*; do
+            [ -f "$f" ] || continue
+            echo "--- $f ---" >&2
+            cat -A "$f" >&2
+        done
+    fi
+    exit 1
+}
+
+# wait_for SECONDS DESCRIPTION COMMAND...: polls COMMAND every 50 ms until it succeeds.
+wait_for() {
+    local seconds=$1 what=$2
+    shift 2
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            fail "timed out after ${seconds}s waiting for $what"
+        fi
+        sleep 0.05
+    done
+}
+
+for tool in Xvfb openbox xdotool wmctrl xprop xwininfo; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (tools/setup.sh installs it)"
+done
+[ -x "$app_binary" ] || fail "no executable at $app_binary"
+
+# A fresh copy of the build output: the program keeps its files beside itself.
+work=$(mktemp -d "${TMPDIR:-/tmp}/corvane-e2e.XXXXXX") || fail "cannot make a temporary folder"
+mkdir -p "$work/app" "$work/home" "$work/runtime"
+chmod 700 "$work/runtime"
+cp -a "$(dirname "$app_binary")/." "$work/app/" || fail "cannot copy the build output"
+rm -rf "$work/app/data" # a developer's earlier run must not make this a second run
+for f in mpeg-corvane language.ini worksample.dat; do
+    [ -e "$work/app/$f" ] || fail "the build output has no $f"
+done
+
+# Nothing from the caller's desktop may leak in.
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
+unset XAUTHORITY WAYLAND_DISPLAY XDG_CONFIG_HOME QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI \
+    QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
+
+step="X server"
+# -displayfd lets the server pick a free display number and report it once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$work/display" </dev/null >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+display_reported() { grep -qE '^[0-9]+$' "$work/display" 2>/dev/null; }
+wait_for 15 "Xvfb to report its display" display_reported
+export DISPLAY=":$(head -n1 "$work/display")"
+log "X server on $DISPLAY"
+
+step="window manager"
+openbox --sm-disable </dev/null >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+wm_ready() { kill -0 "$wm_pid" 2>/dev/null && timeout 2 wmctrl -m >/dev/null 2>&1; }
+wait_for 15 "openbox to manage the screen" wm_ready
+
+step="start-up"
+"$work/app/mpeg-corvane" </dev/null >"$work/app.log" 2>&1 &
+app_pid=$!
+
+# The program's visible top-level windows of one kind: NORMAL (the main window) or DIALOG.
+windows_of_type() {
+    local type=$1 w
+    for w in $(timeout 2 xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
+        local types
+        types=$(timeout 2 xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null) || continue
+        if [ "$type" = DIALOG ]; then
+            [[ $types == *_NET_WM_WINDOW_TYPE_DIALOG* ]] && echo "$w"
+        else
+            [[ $types == *_NET_WM_WINDOW_TYPE_NORMAL* && $types != *_NET_WM_WINDOW_TYPE_DIALOG* ]] && echo "$w"
+        fi
+    done
+}
+app_alive() { kill -0 "$app_pid" 2>/dev/null || fail "the program ended early"; }
+found_main() {
+    app_alive
+    main=$(windows_of_type NORMAL | head -n1)
+    [ -n "$main" ]
+}
+found_dialog() {
+    app_alive
+    dialog=$(windows_of_type DIALOG | head -n1)
+    [ -n "$dialog" ]
+}
+is_viewable() { timeout 2 xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+gone() { ! is_viewable "$1"; }
+title_is() { # window, expected title
+    local title
+    title=$(timeout 2 xdotool getwindowname "$1" 2>/dev/null)
+    [ "$title" = "$2" ] || fail "window $1 is titled '$title', expected '$2'"
+}
+answer() { # window, key
+    timeout 5 xdotool windowactivate --sync "$1" >/dev/null 2>&1 || fail "cannot activate window $1"
+    timeout 5 xdotool key --clearmodifiers "$2" || fail "cannot press $2"
+}
+
+main=""
+dialog=""
+wait_for 20 "the first greeting" found_dialog
+wait_for 5 "the main window, shown before the greetings" found_main
+title_is "$main" "$kTitle"
+title_is "$dialog" "$kTitle"
+
+step="first greeting"
+first=$dialog
+# Escape answers Cancel: the sample is not loaded and the plan stays empty.
+answer "$first" Escape
+wait_for 10 "the first greeting to close" gone "$first"
+
+step="second greeting"
+wait_for 10 "the second greeting" found_dialog
+[ "$dialog" != "$first" ] || fail "the first greeting is still open"
+title_is "$dialog" "$kTitle"
+answer "$dialog" Return
+wait_for 10 "the second greeting to close" gone "$dialog"
+sleep 0.3
+[ -z "$(windows_of_type DIALOG)" ] || fail "another message box opened after the two greetings"
+
+step="typing the length"
+read -r win_w win_h < <(timeout 2 xwininfo -id "$main" | awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print w, h}')
+menu_h=$((win_h - kClientHeight))
+if [ "$win_w" != "$kClientWidth" ] || [ "$menu_h" -lt 10 ] || [ "$menu_h" -gt 80 ]; then
+    fail "the main window is ${win_w}x${win_h}, not ${kClientWidth} wide and ${kClientHeight} high plus a menu bar"
+fi
+box_x=$(((kFrameLeft + kBoxLeft) / kTwipsPerPixel + kBoxWidth / kTwipsPerPixel / 2))
+box_y=$((menu_h + kFrameTop / kTwipsPerPixel + kBoxTop / kTwipsPerPixel + kBoxHeight / kTwipsPerPixel / 2))
+log "main window ${win_w}x${win_h}, menu bar ${menu_h}px, length box of row 1 at ${box_x},${box_y}"
+timeout 5 xdotool mousemove --window "$main" "$box_x" "$box_y" click 1 || fail "cannot click the length box"
+sleep 0.2
+timeout 5 xdotool key --clearmodifiers ctrl+a || fail "cannot select the box's text"
+timeout 10 xdotool type --delay 40 3600 || fail "cannot type into the length box"
+sleep 0.3
+
+step="closing"
+# The outer frame's place, which the program saves in twips as Top and Left.
+read -r abs_x abs_y rel_x rel_y < <(timeout 2 xwininfo -id "$main" | awk '
+    /Absolute upper-left X:/ {ax=$4} /Absolute upper-left Y:/ {ay=$4}
+    /Relative upper-left X:/ {rx=$4} /Relative upper-left Y:/ {ry=$4}
+    END {print ax, ay, rx, ry}')
+frame_left=$((abs_x - rel_x))
+frame_top=$((abs_y - rel_y))
+timeout 5 wmctrl -i -c "$main" || fail "wmctrl could not ask the window to close"
+exited() { ! kill -0 "$app_pid" 2>/dev/null; }
+wait_for 15 "the program to exit after the close" exited
+wait "$app_pid"
+status=$?
+app_pid=""
+[ "$status" -eq 0 ] || fail "the program exited with status $status"
+
+step="saved files"
+save="$work/app/data/worksave.dat"
+ini="$work/app/data/default.ini"
+[ -f "$save" ] || fail "no data/worksave.dat after closing"
+[ -f "$ini" ] || fail "no data/default.ini after closing"
+# The last work: one track of 3600 s on the default 702 MB VideoCD (VCD, audio 224 kbps)
+# gets a video bitrate of 1593 kbps. Lines end in CR LF.
+grep -qx $'TITLE=LastWork\r' "$save" || fail "worksave.dat is not titled LastWork"
+grep -qx $'Number=1\r' "$save" || fail "worksave.dat does not hold exactly one track"
+grep -qx $'0=0,1593,0,224,3600,0\r' "$save" || fail "worksave.dat lacks the track line 0=0,1593,0,224,3600,0"
+data_lines=$(tr -d '\r' <"$save" | awk '/^\[/ {s=$0; next} s=="[DATA]" && /=/' | wc -l)
+[ "$data_lines" -eq 1 ] || fail "worksave.dat has $data_lines track lines, expected 1"
+
+head_value() { # key: its value in [HEAD] of default.ini
+    tr -d '\r' <"$ini" | awk -F= -v key="$1" '/^\[/ {s=$0; next} s=="[HEAD]" && $1==key {print substr($0, length(key) + 2); exit}'
+}
+top=$(head_value Top)
+left=$(head_value Left)
+[ -n "$top" ] || fail "default.ini has no Top= in [HEAD]"
+[ -n "$left" ] || fail "default.ini has no Left= in [HEAD]"
+[ "$top" = "$((frame_top * kTwipsPerPixel))" ] ||
+    fail "Top=$top, expected $((frame_top * kTwipsPerPixel)) (the frame's top ${frame_top}px in twips)"
+[ "$left" = "$((frame_left * kTwipsPerPixel))" ] ||
+    fail "Left=$left, expected $((frame_left * kTwipsPerPixel)) (the frame's left ${frame_left}px in twips)"
+
+log "passed: worksave.dat holds the typed track, default.ini holds Top=$top and Left=$left"
+exit 0

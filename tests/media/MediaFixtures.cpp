@@ -1,0 +1,257 @@
+#include "MediaFixtures.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
+#include <libavutil/mathematics.h>
+#include <libavutil/samplefmt.h>
+}
+
+#include <fstream>
+#include <memory>
+#include <vector>
+
+namespace corvane::testing {
+
+namespace {
+
+void PutLittleEndian(std::ofstream& out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i) {
+        out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
+    }
+}
+
+// One stream being encoded: its codec, its stream in the file and the next frame's timestamp.
+struct Track
+{
+    AVCodecContext* codec = nullptr;
+    AVStream* stream = nullptr;
+    AVFrame* frame = nullptr;
+    std::int64_t next = 0; // in the codec's time base
+    std::int64_t end = 0;  // where the input ends, same unit
+    bool flushed = false;
+
+    ~Track()
+    {
+        av_frame_free(&frame);
+        avcodec_free_context(&codec);
+    }
+};
+
+struct Output
+{
+    AVFormatContext* context = nullptr;
+    ~Output()
+    {
+        if (context != nullptr) {
+            avio_closep(&context->pb);
+            avformat_free_context(context);
+        }
+    }
+};
+
+std::string OpenTrack(Track& track, AVCodecID id, AVFormatContext& output, const MediaRecipe& recipe)
+{
+    const AVCodec* encoder = avcodec_find_encoder(id);
+    if (encoder == nullptr) {
+        return "no encoder";
+    }
+    track.codec = avcodec_alloc_context3(encoder);
+    AVCodecContext& c = *track.codec;
+    if (encoder->type == AVMEDIA_TYPE_VIDEO) {
+        c.width = 320;
+        c.height = 240;
+        c.pix_fmt = AV_PIX_FMT_YUV420P;
+        c.time_base = av_inv_q(recipe.frameRate);
+        c.framerate = recipe.frameRate;
+        c.gop_size = 12;
+        c.max_b_frames = 0; // pictures stay in display order
+        c.bit_rate = 800000;
+        track.end = recipe.frames;
+    } else {
+        c.sample_fmt = encoder->sample_fmts != nullptr ? encoder->sample_fmts[0] : AV_SAMPLE_FMT_S16;
+        c.sample_rate = recipe.sampleRate;
+        av_channel_layout_default(&c.ch_layout, 1);
+        c.time_base = AVRational{1, recipe.sampleRate};
+        c.bit_rate = 64000;
+        track.end = recipe.samples;
+    }
+    if ((output.oformat->flags & AVFMT_GLOBALHEADER) != 0) {
+        c.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    }
+    if (avcodec_open2(&c, encoder, nullptr) < 0) {
+        return "cannot open the encoder";
+    }
+    track.stream = avformat_new_stream(&output, nullptr);
+    if (track.stream == nullptr || avcodec_parameters_from_context(track.stream->codecpar, &c) < 0) {
+        return "cannot add a stream";
+    }
+    track.stream->time_base = c.time_base;
+
+    track.frame = av_frame_alloc();
+    AVFrame& f = *track.frame;
+    if (encoder->type == AVMEDIA_TYPE_VIDEO) {
+        f.format = c.pix_fmt;
+        f.width = c.width;
+        f.height = c.height;
+    } else {
+        f.format = c.sample_fmt;
+        f.sample_rate = c.sample_rate;
+        f.nb_samples = c.frame_size > 0 ? c.frame_size : 1024;
+        av_channel_layout_copy(&f.ch_layout, &c.ch_layout);
+    }
+    return av_frame_get_buffer(&f, 0) < 0 ? "cannot allocate a frame" : "";
+}
+
+void FillFrame(Track& track)
+{
+    AVFrame& f = *track.frame;
+    av_frame_make_writable(&f);
+    f.pts = track.next;
+    if (track.codec->codec_type == AVMEDIA_TYPE_AUDIO) {
+        av_samples_set_silence(f.data, 0, f.nb_samples, f.ch_layout.nb_channels, static_cast<AVSampleFormat>(f.format));
+        track.next += f.nb_samples;
+        return;
+    }
+    // A diagonal pattern that moves, so that every picture has something to encode.
+    for (int y = 0; y < f.height; ++y) {
+        for (int x = 0; x < f.width; ++x) {
+            f.data[0][y * f.linesize[0] + x] = static_cast<std::uint8_t>(x + y + 3 * track.next);
+        }
+    }
+    for (int plane = 1; plane < 3; ++plane) {
+        for (int y = 0; y < f.height / 2; ++y) {
+            std::fill_n(f.data[plane] + y * f.linesize[plane], f.width / 2, std::uint8_t{128});
+        }
+    }
+    track.next += 1;
+}
+
+// Sends the next frame (or the end) to the encoder and writes what comes out.
+std::string Advance(Track& track, AVFormatContext& output, const MediaRecipe& recipe)
+{
+    int sent = 0;
+    if (track.next < track.end) {
+        FillFrame(track);
+        sent = avcodec_send_frame(track.codec, track.frame);
+    } else {
+        sent = avcodec_send_frame(track.codec, nullptr);
+        track.flushed = true;
+    }
+    if (sent < 0) {
+        return "the encoder refused a frame";
+    }
+    std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
+    for (;;) {
+        const int received = avcodec_receive_packet(track.codec, packet.get());
+        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) {
+            return "";
+        }
+        if (received < 0) {
+            return "the encoder failed";
+        }
+        if (track.codec->codec_type == AVMEDIA_TYPE_VIDEO && recipe.editVideoPacket) {
+            av_packet_make_writable(packet.get());
+            recipe.editVideoPacket(packet->data, packet->size);
+        }
+        av_packet_rescale_ts(packet.get(), track.codec->time_base, track.stream->time_base);
+        packet->stream_index = track.stream->index;
+        if (av_interleaved_write_frame(&output, packet.get()) < 0) {
+            return "cannot write a packet";
+        }
+    }
+}
+
+} // namespace
+
+void WriteWav(const std::filesystem::path& path, int sampleRate, std::uint32_t samples)
+{
+    const std::uint32_t dataSize = samples * 2;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write("RIFF", 4);
+    PutLittleEndian(out, 36 + dataSize, 4);
+    out.write("WAVEfmt ", 8);
+    PutLittleEndian(out, 16, 4);                                         // fmt chunk size
+    PutLittleEndian(out, 1, 2);                                          // PCM
+    PutLittleEndian(out, 1, 2);                                          // mono
+    PutLittleEndian(out, static_cast<std::uint32_t>(sampleRate), 4);     // samples per second
+    PutLittleEndian(out, static_cast<std::uint32_t>(sampleRate) * 2, 4); // bytes per second
+    PutLittleEndian(out, 2, 2);                                          // bytes per sample frame
+    PutLittleEndian(out, 16, 2);                                         // bits per sample
+    out.write("data", 4);
+    PutLittleEndian(out, dataSize, 4);
+    const std::vector<char> silence(dataSize, 0);
+    out.write(silence.data(), static_cast<std::streamsize>(silence.size()));
+}
+
+bool CanEncode(AVCodecID codec)
+{
+    return avcodec_find_encoder(codec) != nullptr;
+}
+
+std::string WriteMedia(const std::filesystem::path& path, const MediaRecipe& recipe)
+{
+    av_log_set_level(AV_LOG_ERROR); // the encoders' notes and statistics would fill the test log
+    Output output;
+    if (avformat_alloc_output_context2(&output.context, nullptr, recipe.format.c_str(), path.c_str()) < 0) {
+        return "no muxer " + recipe.format;
+    }
+    AVFormatContext& context = *output.context;
+    std::vector<std::unique_ptr<Track>> tracks;
+    for (const AVCodecID id : {recipe.video, recipe.audio}) {
+        if (id == AV_CODEC_ID_NONE) {
+            continue;
+        }
+        tracks.push_back(std::make_unique<Track>());
+        if (auto error = OpenTrack(*tracks.back(), id, context, recipe); !error.empty()) {
+            return std::string(avcodec_get_name(id)) + ": " + error;
+        }
+    }
+    if (avio_open(&context.pb, path.c_str(), AVIO_FLAG_WRITE) < 0 || avformat_write_header(&context, nullptr) < 0) {
+        return "cannot start " + path.string();
+    }
+    // Encode in time order, so that the muxer interleaves as it goes.
+    for (;;) {
+        Track* behind = nullptr;
+        for (const auto& track : tracks) {
+            if (!track->flushed && (behind == nullptr || av_compare_ts(track->next, track->codec->time_base,
+                                                                       behind->next, behind->codec->time_base) < 0)) {
+                behind = track.get();
+            }
+        }
+        if (behind == nullptr) {
+            break;
+        }
+        if (auto error = Advance(*behind, context, recipe); !error.empty()) {
+            return error;
+        }
+    }
+    return av_write_trailer(&context) < 0 ? "cannot finish " + path.string() : "";
+}
+
+std::function<void(std::uint8_t* data, int size)> PulldownFlagger()
+{
+    auto picture = std::make_shared<int>(0);
+    return [picture](std::uint8_t* data, int size) {
+        for (int i = 0; i + 8 < size; ++i) {
+            if (data[i] != 0 || data[i + 1] != 0 || data[i + 2] != 1 || data[i + 3] != 0xB5) {
+                continue;
+            }
+            std::uint8_t* extension = data + i + 4;
+            const int kind = extension[0] >> 4;
+            if (kind == 1) {
+                extension[1] &= static_cast<std::uint8_t>(~0x08); // sequence extension: progressive_sequence = 0
+            } else if (kind == 8) {
+                // Picture coding extension: top_field_first is bit 7 and repeat_first_field bit 1 of
+                // its fourth byte; progressive_frame stays set, as it is in film material.
+                static constexpr std::uint8_t kFlags[4] = {0x82, 0x00, 0x02, 0x80};
+                extension[3] = static_cast<std::uint8_t>((extension[3] & ~0x82) | kFlags[*picture % 4]);
+                ++*picture;
+            }
+        }
+    };
+}
+
+} // namespace corvane::testing

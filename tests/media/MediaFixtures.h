@@ -1,0 +1,46 @@
+#pragma once
+
+// Media files made by the tests themselves: a WAV written byte by byte, and encoded files written
+// through libavcodec and libavformat.
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace corvane::testing {
+
+/// A 16-bit mono PCM WAV file of `samples` silent samples.
+void WriteWav(const std::filesystem::path& path, int sampleRate, std::uint32_t samples);
+
+/// What to encode: a moving picture of `frames` frames, a silent sound of at least `samples`
+/// samples (whole encoder frames), or both, stored with the muxer `format`.
+struct MediaRecipe
+{
+    std::string format; ///< a libavformat muxer name: "mpeg", "mp4", "mpeg2video"
+    AVCodecID video = AV_CODEC_ID_NONE;
+    int frames = 0;
+    AVRational frameRate{25, 1};
+    AVCodecID audio = AV_CODEC_ID_NONE;
+    int sampleRate = 44100;
+    std::int64_t samples = 0;
+    /// Called on every video packet before it is written, to change bits of the stream.
+    std::function<void(std::uint8_t* data, int size)> editVideoPacket;
+};
+
+/// Whether this libavcodec can encode `codec`; tests of a format it cannot write are skipped.
+bool CanEncode(AVCodecID codec);
+
+/// Writes the file; returns "" when it is written, otherwise what went wrong.
+std::string WriteMedia(const std::filesystem::path& path, const MediaRecipe& recipe);
+
+/// Turns a progressive MPEG-2 video stream into film material with 3:2 pulldown flags, packet by
+/// packet: the sequence is marked interlaced, and of every four pictures the first and third repeat
+/// their first field (top field first on the first and fourth). Four pictures then last five frames.
+std::function<void(std::uint8_t* data, int size)> PulldownFlagger();
+
+} // namespace corvane::testing

@@ -1,0 +1,34 @@
+#include "ui/DialogFrame.h"
+
+#include "ui/Twips.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace corvane::ui {
+
+void PlaceInTwips(QWidget* widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(twips(left), twips(top), twips(width), twips(height));
+}
+
+void MakeFixedDialog(QDialog* dialog, int width, int height, bool toolWindow)
+{
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    if (toolWindow) {
+        flags |= Qt::Tool;
+    }
+    dialog->setWindowFlags(flags);
+    dialog->setFixedSize(twips(width), twips(height));
+    dialog->setModal(true);
+}
+
+void CentreOnScreen(QWidget* window)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    window->move(screen.x() + (screen.width() - window->width()) / 2,
+                 screen.y() + (screen.height() - window->height()) / 2);
+}
+
+} // namespace corvane::ui

@@ -1,0 +1,18 @@
+#pragma once
+
+class QDialog;
+class QWidget;
+
+namespace corvane::ui {
+
+/// Gives `widget` its designed place inside its container, in twips.
+void PlaceInTwips(QWidget* widget, int left, int top, int width, int height);
+
+/// A modal dialog of fixed size whose client area is `width` × `height` twips: no minimise or maximise
+/// button, and, for a tool window, the narrow caption of one.
+void MakeFixedDialog(QDialog* dialog, int width, int height, bool toolWindow);
+
+/// Moves a top-level window to the middle of the primary screen.
+void CentreOnScreen(QWidget* window);
+
+} // namespace corvane::ui

@@ -1,0 +1,88 @@
+#include "ui/SystemInfo.h"
+
+#include "core/Prompts.h"
+
+#include <QDesktopServices>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <system_error>
+
+namespace corvane::ui {
+
+namespace {
+
+constexpr const char* kNoSystemInfo = "現時点ではｼｽﾃﾑ情報を使用できません";
+
+bool SameIgnoringCase(std::string_view a, std::string_view b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+QString ToQt(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+DesktopServices::DesktopServices(QStringList searchPath)
+    : m_searchPath(std::move(searchPath))
+{}
+
+RegistryText DesktopServices::ReadRegistryText(RegistryRoot root, std::string_view keyPath,
+                                               std::string_view valueName) const
+{
+    if (root != RegistryRoot::LocalMachine || !SameIgnoringCase(keyPath, kSystemInfoKey) ||
+        !SameIgnoringCase(valueName, kSystemInfoPathValue)) {
+        return {};
+    }
+    for (const std::string_view program : kSystemInfoPrograms) {
+        const QString found = QStandardPaths::findExecutable(ToQt(program), m_searchPath);
+        if (!found.isEmpty()) {
+            return {true, found.toStdString()};
+        }
+    }
+    return {};
+}
+
+bool DesktopServices::FileExists(const std::filesystem::path& path) const
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+bool DesktopServices::StartProgram(const std::filesystem::path& path)
+{
+    // The path goes to the program loader as it is: no shell ever reads it.
+    return QProcess::startDetached(QString::fromStdString(path.string()), {});
+}
+
+bool DesktopServices::OpenUrl(const QUrl& url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+void LaunchSystemInfo(SystemServices& services, core::Prompts& prompts)
+{
+    const RegistryText program =
+        services.ReadRegistryText(RegistryRoot::LocalMachine, kSystemInfoKey, kSystemInfoPathValue);
+    bool started = false;
+    if (program.found) {
+        started = services.StartProgram(program.text);
+    } else {
+        const RegistryText folder =
+            services.ReadRegistryText(RegistryRoot::LocalMachine, kSystemInfoLocationKey, kSystemInfoLocationValue);
+        if (folder.found) {
+            const std::filesystem::path file = std::filesystem::path(folder.text) / kSystemInfoProgramName;
+            started = services.FileExists(file) && services.StartProgram(file);
+        }
+    }
+    if (!started) {
+        prompts.MsgBox(kNoSystemInfo, core::MessageButtons::Ok);
+    }
+}
+
+} // namespace corvane::ui
