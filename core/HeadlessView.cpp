@@ -11,17 +11,17 @@ namespace corvane::core {
 HeadlessView::HeadlessView(EventRouter& events, const std::vector<ControlSpec>& controls)
     : m_events(events)
 {
-    for (const auto& spec : controls) {
+    for (const auto& design : controls) {
         ControlState state;
-        state.spec = &spec;
-        state.text = spec.text;
-        state.value = spec.value;
-        state.selected = spec.selected;
-        state.enabled = spec.enabled;
-        state.selectionStart = static_cast<int>(CharCount(spec.text));
-        m_controls.emplace(spec.name, std::move(state));
-        if (spec.kind == ControlKind::Option) {
-            m_groups[std::string(ArrayNameOf(spec.name))].push_back(spec.name);
+        state.design = &design;
+        state.text = design.text;
+        state.value = design.value;
+        state.selected = design.selected;
+        state.enabled = design.enabled;
+        state.selectionStart = static_cast<int>(CharCount(design.text));
+        m_controls.emplace(design.name, std::move(state));
+        if (design.kind == ControlKind::Option) {
+            m_groups[std::string(ArrayNameOf(design.name))].push_back(design.name);
         }
     }
 }
@@ -64,8 +64,8 @@ void HeadlessView::SetText(std::string_view name, std::string_view text)
     // A box's caret goes to the end of a text the program writes, as in the Qt window.
     state.selectionStart = static_cast<int>(CharCount(state.text));
     state.selectionLength = 0;
-    if (state.spec->kind == ControlKind::TextBox) {
-        m_events.Raise(EventKind::Change, state.spec->name);
+    if (state.design->kind == ControlKind::TextBox) {
+        m_events.Raise(EventKind::Change, state.design->name);
     }
 }
 
@@ -81,7 +81,7 @@ void HeadlessView::SetValue(std::string_view name, int value)
         return;
     }
     state.value = value;
-    m_events.Raise(EventKind::Click, state.spec->name);
+    m_events.Raise(EventKind::Click, state.design->name);
 }
 
 bool HeadlessView::Selected(std::string_view name) const
@@ -99,7 +99,7 @@ void HeadlessView::Select(std::string_view name)
         State(member).selected = false;
     }
     state.selected = true;
-    m_events.Raise(EventKind::Click, state.spec->name);
+    m_events.Raise(EventKind::Click, state.design->name);
 }
 
 bool HeadlessView::Enabled(std::string_view name) const
@@ -115,8 +115,8 @@ void HeadlessView::SetEnabled(std::string_view name, bool enabled)
 void HeadlessView::SetFocus(std::string_view name)
 {
     const ControlState& state = State(name);
-    if (state.enabled && state.spec->visible) {
-        m_focus = state.spec->name;
+    if (state.enabled && state.design->visible) {
+        m_focus = state.design->name;
     }
 }
 
@@ -188,18 +188,18 @@ void HeadlessView::PressKey(std::string_view name, int code)
     if (!box.enabled) {
         return;
     }
-    m_focus = box.spec->name;
+    m_focus = box.design->name;
     Event event;
     event.kind = EventKind::KeyPress;
-    event.control = box.spec->name;
+    event.control = box.design->name;
     event.key = code;
     event.selectionStart = box.selectionStart;
     event.selectionLength = box.selectionLength;
     m_events.Raise(event);
-    if (event.key == 0 || box.spec->kind != ControlKind::TextBox) {
+    if (event.key == 0 || box.design->kind != ControlKind::TextBox) {
         return;
     }
-    ApplyKey(box, box.spec->name, event.key);
+    ApplyKey(box, box.design->name, event.key);
 }
 
 // What a text box does with a key press that its handlers let through.
@@ -273,7 +273,7 @@ void HeadlessView::RaiseKey(EventKind kind, std::string_view name, int virtualKe
     }
     Event event;
     event.kind = kind;
-    event.control = state.spec->name;
+    event.control = state.design->name;
     event.key = virtualKey;
     event.shift = shift;
     m_events.Raise(event);
@@ -295,7 +295,7 @@ void HeadlessView::RaiseMouse(EventKind kind, std::string_view name, int button,
     }
     Event event;
     event.kind = kind;
-    event.control = state.spec->name;
+    event.control = state.design->name;
     event.button = button;
     event.shift = shift;
     m_events.Raise(event);
@@ -307,21 +307,21 @@ void HeadlessView::Click(std::string_view name)
     if (!state.enabled) {
         return;
     }
-    const ControlSpec& spec = *state.spec;
-    if (spec.kind != ControlKind::MenuItem) {
-        RaiseMouse(EventKind::MouseDown, spec.name, mouse::kLeft, 0);
-        RaiseMouse(EventKind::MouseUp, spec.name, mouse::kLeft, 0);
+    const ControlSpec& design = *state.design;
+    if (design.kind != ControlKind::MenuItem) {
+        RaiseMouse(EventKind::MouseDown, design.name, mouse::kLeft, 0);
+        RaiseMouse(EventKind::MouseUp, design.name, mouse::kLeft, 0);
     }
-    switch (spec.kind) {
+    switch (design.kind) {
     case ControlKind::CheckBox:
-        SetValue(spec.name, State(spec.name).value == 0 ? 1 : 0);
+        SetValue(design.name, State(design.name).value == 0 ? 1 : 0);
         break;
     case ControlKind::Option:
-        Select(spec.name);
+        Select(design.name);
         break;
     case ControlKind::Button:
     case ControlKind::MenuItem:
-        m_events.Raise(EventKind::Click, spec.name);
+        m_events.Raise(EventKind::Click, design.name);
         break;
     default:
         break;
@@ -331,16 +331,16 @@ void HeadlessView::Click(std::string_view name)
 void HeadlessView::PressSpin(std::string_view name, bool up)
 {
     const ControlState& spin = State(name);
-    if (!spin.enabled || spin.spec->kind != ControlKind::Spin) {
+    if (!spin.enabled || spin.design->kind != ControlKind::Spin) {
         return;
     }
-    const ControlSpec& spec = *spin.spec;
-    const auto step = StepSpin(State(spec.partner).text, up, spec.increment, spec.minimum, spec.maximum);
+    const ControlSpec& design = *spin.design;
+    const auto step = StepSpin(State(design.partner).text, up, design.increment, design.minimum, design.maximum);
     if (!step.moved) {
         return;
     }
-    SetText(spec.partner, step.text);
-    m_events.Raise(EventKind::Change, spec.name);
+    SetText(design.partner, step.text);
+    m_events.Raise(EventKind::Change, design.name);
 }
 
 void HeadlessView::MouseDown(std::string_view name, int button, int shift)
@@ -367,12 +367,12 @@ void HeadlessView::DoubleClick(std::string_view name)
 void HeadlessView::Drop(std::string_view name, std::vector<std::string> files, int shift)
 {
     const ControlState& state = State(name);
-    if (!state.enabled || !state.spec->acceptsDrops) {
+    if (!state.enabled || !state.design->acceptsDrops) {
         return;
     }
     Event event;
     event.kind = EventKind::Drop;
-    event.control = state.spec->name;
+    event.control = state.design->name;
     event.shift = shift;
     event.files = std::move(files);
     m_events.Raise(event);

@@ -82,7 +82,7 @@ public:
 private:
     struct ControlState
     {
-        const ControlSpec* spec = nullptr;
+        const ControlSpec* design = nullptr;
         std::string text;
         int value = 0;
         bool selected = false;

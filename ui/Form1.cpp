@@ -53,10 +53,10 @@ Form1::Form1(std::filesystem::path appFolder, core::Prompts* prompts, QWidget* p
     // The client area holds every visible control with the design's margins; the window keeps its size.
     int right = 0;
     int bottom = 0;
-    for (const auto& spec : core::MainWindowControls()) {
-        if (spec.parent == "Form1" && spec.name != "Command1" && spec.kind != core::ControlKind::MenuItem) {
-            right = std::max(right, spec.place.left + spec.place.width);
-            bottom = std::max(bottom, spec.place.top + spec.place.height);
+    for (const auto& design : core::MainWindowControls()) {
+        if (design.parent == "Form1" && design.name != "Command1" && design.kind != core::ControlKind::MenuItem) {
+            right = std::max(right, design.place.left + design.place.width);
+            bottom = std::max(bottom, design.place.top + design.place.height);
         }
     }
     centralWidget()->setFixedSize(twips(right + kMarginTwips), twips(bottom + kMarginTwips));

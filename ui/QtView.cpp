@@ -79,35 +79,35 @@ void QtView::Build(const std::vector<core::ControlSpec>& controls)
     m_client->setObjectName(QStringLiteral("client"));
     m_window.setCentralWidget(m_client);
 
-    for (const auto& spec : controls) {
+    for (const auto& design : controls) {
         Control control;
-        control.spec = &spec;
-        if (spec.kind == ControlKind::Window) {
-            m_window.setObjectName(ToQt(spec.name));
-            m_window.setWindowTitle(ToQt(spec.text));
-        } else if (spec.kind == ControlKind::MenuItem) {
-            control.action = m_window.menuBar()->addAction(ToQt(spec.text));
-            control.action->setObjectName(ToQt(spec.name));
-            control.action->setEnabled(spec.enabled);
+        control.design = &design;
+        if (design.kind == ControlKind::Window) {
+            m_window.setObjectName(ToQt(design.name));
+            m_window.setWindowTitle(ToQt(design.text));
+        } else if (design.kind == ControlKind::MenuItem) {
+            control.action = m_window.menuBar()->addAction(ToQt(design.text));
+            control.action->setObjectName(ToQt(design.name));
+            control.action->setEnabled(design.enabled);
         } else {
-            const auto parent = m_controls.find(spec.parent);
+            const auto parent = m_controls.find(design.parent);
             QWidget* parentWidget =
                 parent != m_controls.end() && parent->second.widget != nullptr ? parent->second.widget : m_client;
-            control.widget = CreateWidget(spec, parentWidget);
-            m_byWidget[control.widget] = &spec;
+            control.widget = CreateWidget(design, parentWidget);
+            m_byWidget[control.widget] = &design;
         }
-        m_controls.emplace(spec.name, control);
+        m_controls.emplace(design.name, control);
     }
 
     // Tab walks the columns of the rows in turn.
     std::vector<const Control*> tabbed;
     for (const auto& [name, control] : m_controls) {
-        if (control.spec->tabIndex >= 0 && control.widget != nullptr) {
+        if (control.design->tabIndex >= 0 && control.widget != nullptr) {
             tabbed.push_back(&control);
         }
     }
     std::sort(tabbed.begin(), tabbed.end(),
-              [](const Control* a, const Control* b) { return a->spec->tabIndex < b->spec->tabIndex; });
+              [](const Control* a, const Control* b) { return a->design->tabIndex < b->design->tabIndex; });
     for (std::size_t i = 1; i < tabbed.size(); ++i) {
         QWidget::setTabOrder(tabbed[i - 1]->widget, tabbed[i]->widget);
     }
@@ -120,30 +120,30 @@ void QtView::Build(const std::vector<core::ControlSpec>& controls)
     qApp->installEventFilter(this);
 }
 
-QWidget* QtView::CreateWidget(const core::ControlSpec& spec, QWidget* parent)
+QWidget* QtView::CreateWidget(const core::ControlSpec& design, QWidget* parent)
 {
     QWidget* widget = nullptr;
-    const QString text = ToQt(spec.text);
-    switch (spec.kind) {
+    const QString text = ToQt(design.text);
+    switch (design.kind) {
     case ControlKind::TextBox: {
         auto* edit = new FieldEdit(parent);
         edit->setText(text);
-        edit->setAcceptDrops(spec.acceptsDrops);
-        if (spec.rightAligned) {
+        edit->setAcceptDrops(design.acceptsDrops);
+        if (design.rightAligned) {
             edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         }
-        if (spec.borderless) {
+        if (design.borderless) {
             edit->setFrame(false);
         }
-        if (spec.discardsKeys) {
+        if (design.discardsKeys) {
             edit->setReadOnly(true);
         }
-        if (spec.buttonFace) {
+        if (design.buttonFace) {
             QPalette palette = edit->palette();
             palette.setColor(QPalette::Base, palette.color(QPalette::Button));
             edit->setPalette(palette);
         }
-        if (spec.acceptsDrops) {
+        if (design.acceptsDrops) {
             edit->setCursor(Qt::ArrowCursor);
         }
         widget = edit;
@@ -153,7 +153,7 @@ QWidget* QtView::CreateWidget(const core::ControlSpec& spec, QWidget* parent)
         auto* label = new QLabel(text, parent);
         // Labels show data such as titles: an "&" in them is no access key.
         label->setTextFormat(Qt::PlainText);
-        label->setAlignment((spec.rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        label->setAlignment((design.rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         // Labels are painted on their container, beneath every other control.
         label->lower();
         widget = label;
@@ -161,8 +161,8 @@ QWidget* QtView::CreateWidget(const core::ControlSpec& spec, QWidget* parent)
     }
     case ControlKind::CheckBox: {
         auto* box = new QCheckBox(text, parent);
-        box->setChecked(spec.value != 0);
-        if (spec.name.rfind("VideoCHK", 0) == 0 || spec.name.rfind("AudioCHK", 0) == 0) {
+        box->setChecked(design.value != 0);
+        if (design.name.rfind("VideoCHK", 0) == 0 || design.name.rfind("AudioCHK", 0) == 0) {
             box->setLayoutDirection(Qt::RightToLeft); // the box stands right of its caption
         }
         widget = box;
@@ -171,21 +171,21 @@ QWidget* QtView::CreateWidget(const core::ControlSpec& spec, QWidget* parent)
     case ControlKind::Option: {
         auto* button = new QPushButton(text, parent);
         button->setCheckable(true);
-        button->setChecked(spec.selected);
-        const QString groupName = ToQt(core::ArrayNameOf(spec.name));
+        button->setChecked(design.selected);
+        const QString groupName = ToQt(core::ArrayNameOf(design.name));
         auto* group = m_window.findChild<QButtonGroup*>(groupName, Qt::FindDirectChildrenOnly);
         if (group == nullptr) {
             group = new QButtonGroup(&m_window);
             group->setObjectName(groupName);
             group->setExclusive(true);
         }
-        group->addButton(button, core::ArrayIndexOf(spec.name));
+        group->addButton(button, core::ArrayIndexOf(design.name));
         widget = button;
         break;
     }
     case ControlKind::Spin: {
         auto* spin = new UpDownControl(parent);
-        spin->setStepHandler([this, &spec](bool up) { StepSpin(spec, up); });
+        spin->setStepHandler([this, &design](bool up) { StepSpin(design, up); });
         widget = spin;
         break;
     }
@@ -196,26 +196,26 @@ QWidget* QtView::CreateWidget(const core::ControlSpec& spec, QWidget* parent)
         widget = new QGroupBox(text, parent);
         break;
     default:
-        throw std::logic_error("no widget for " + spec.name);
+        throw std::logic_error("no widget for " + design.name);
     }
-    widget->setObjectName(ToQt(spec.name));
-    widget->setGeometry(twips(spec.place.left), twips(spec.place.top), twips(spec.place.width),
-                        twips(spec.place.height));
-    widget->setEnabled(spec.enabled);
-    widget->setVisible(spec.visible);
-    if (spec.gothicFont) {
+    widget->setObjectName(ToQt(design.name));
+    widget->setGeometry(twips(design.place.left), twips(design.place.top), twips(design.place.width),
+                        twips(design.place.height));
+    widget->setEnabled(design.enabled);
+    widget->setVisible(design.visible);
+    if (design.gothicFont) {
         widget->setFont(JapaneseGothicFont(9));
     }
-    if (!spec.fixedTip.empty()) {
-        widget->setToolTip(ToQt(spec.fixedTip));
+    if (!design.fixedTip.empty()) {
+        widget->setToolTip(ToQt(design.fixedTip));
     }
     return widget;
 }
 
 void QtView::Connect(const Control& control)
 {
-    const core::ControlSpec& spec = *control.spec;
-    const std::string& name = spec.name;
+    const core::ControlSpec& design = *control.design;
+    const std::string& name = design.name;
     if (control.action != nullptr) {
         connect(control.action, &QAction::triggered, this,
                 [this, &name] { m_events.Raise(core::EventKind::Click, name); });
@@ -228,7 +228,7 @@ void QtView::Connect(const Control& control)
     // Mouse events reach eventFilter through the application-wide filter of Build.
     widget->setMouseTracking(true);
 
-    switch (spec.kind) {
+    switch (design.kind) {
     case ControlKind::TextBox: {
         auto* edit = static_cast<FieldEdit*>(widget);
         connect(edit, &QLineEdit::textChanged, this, [this, &name] { m_events.Raise(core::EventKind::Change, name); });
@@ -263,7 +263,7 @@ void QtView::Connect(const Control& control)
             m_pasting = false;
             return event.key;
         });
-        if (spec.acceptsDrops) {
+        if (design.acceptsDrops) {
             edit->setDropHandler([this, &name](const QStringList& files, int shift) {
                 core::Event event;
                 event.kind = core::EventKind::Drop;
@@ -423,7 +423,7 @@ QAction* QtView::Action(std::string_view name) const
 std::string QtView::Text(std::string_view name) const
 {
     const Control& c = Find(name);
-    switch (c.spec->kind) {
+    switch (c.design->kind) {
     case ControlKind::Window:
         return FromQt(m_window.windowTitle());
     case ControlKind::MenuItem:
@@ -447,7 +447,7 @@ void QtView::SetText(std::string_view name, std::string_view text)
 {
     const Control& c = Find(name);
     const QString value = ToQt(text);
-    switch (c.spec->kind) {
+    switch (c.design->kind) {
     case ControlKind::Window:
         m_window.setWindowTitle(value);
         break;
@@ -488,7 +488,7 @@ void QtView::FitCheckBox(const Control& c)
         return;
     }
     constexpr int kMostGrowth = 12;
-    const QRect design(twips(c.spec->place.left), c.widget->y(), twips(c.spec->place.width), c.widget->height());
+    const QRect design(twips(c.design->place.left), c.widget->y(), twips(c.design->place.width), c.widget->height());
     const int width = std::clamp(c.widget->sizeHint().width(), design.width(), design.width() + kMostGrowth);
     c.widget->setGeometry(design.right() + 1 - width, design.y(), width, design.height());
 }

@@ -73,13 +73,13 @@ protected:
 private:
     struct Control
     {
-        const core::ControlSpec* spec = nullptr;
+        const core::ControlSpec* design = nullptr;
         QWidget* widget = nullptr;
         QAction* action = nullptr;
     };
 
     const Control& Find(std::string_view name) const;
-    QWidget* CreateWidget(const core::ControlSpec& spec, QWidget* parent);
+    QWidget* CreateWidget(const core::ControlSpec& design, QWidget* parent);
     void Connect(const Control& control);
     void Raise(core::Event& event);
     void StepSpin(const core::ControlSpec& spin, bool up);
