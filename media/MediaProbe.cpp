@@ -194,7 +194,7 @@ std::optional<std::int64_t> HeaderDuration(const AVFormatContext& context)
     for (unsigned i = 0; i < context.nb_streams; ++i) {
         const AVStream& stream = *context.streams[i];
         if (stream.duration != AV_NOPTS_VALUE && stream.duration >= 0) {
-            const std::int64_t duration = av_rescale_q(stream.duration, stream.time_base, AV_TIME_BASE_Q);
+            const std::int64_t duration = av_rescale_q(stream.duration, stream.time_base, AVRational{1, AV_TIME_BASE});
             if (!longest || duration > *longest) {
                 longest = duration;
             }
