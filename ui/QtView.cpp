@@ -136,7 +136,10 @@ QWidget* QtView::CreateWidget(const core::ControlSpec& design, QWidget* parent)
             edit->setFrame(false);
         }
         if (design.discardsKeys) {
+            // A box that takes no keys takes no focus either: a double-click on a size box leaves the
+            // focus where its handler put it.
             edit->setReadOnly(true);
+            edit->setFocusPolicy(Qt::NoFocus);
         }
         if (design.buttonFace) {
             QPalette palette = edit->palette();

@@ -2,6 +2,7 @@
 # First run of the real window under its own X server and window manager:
 #   the two greetings appear (Cancel on the first keeps the plan empty, OK on the second),
 #   3600 typed into the first row's length box recalculates the plan,
+#   a save button clicked with Shift held (xdotool keydown shift) saves slot 2K,
 #   closing through the window manager saves the plan as the last work and the window's place.
 #
 # Usage: first_run.sh PATH/TO/mpeg-corvane [FOLDER_FOR_FAILURE_ARTIFACTS]
@@ -198,6 +199,27 @@ sleep 0.2
 timeout 5 xdotool key --clearmodifiers ctrl+a || fail "cannot select the box's text"
 timeout 10 xdotool type --delay 40 3600 || fail "cannot type into the length box"
 sleep 0.3
+
+step="saving into slot 23 with Shift held"
+# With Shift held the slot buttons show slots 20..29: the save button of column 3 saves slot 23.
+# X11 reports a modifier's own press with the state before it; the window must still switch.
+save_x=$(((675 + 338 * 3 + 330 / 2) / kTwipsPerPixel))
+save_y=$((menu_h + (5625 + 264 / 2) / kTwipsPerPixel))
+timeout 5 xdotool keydown shift || fail "cannot hold Shift"
+sleep 0.2
+timeout 5 xdotool mousemove --window "$main" "$save_x" "$save_y" click 1 || fail "cannot click the save button"
+found_input() { input=$(timeout 2 xdotool search --onlyvisible --name '^IndexName$' 2>/dev/null | head -n1); [ -n "$input" ]; }
+input=""
+wait_for 10 "the input box for the title" found_input
+timeout 5 xdotool keyup shift || fail "cannot release Shift"
+timeout 5 xdotool windowactivate --sync "$input" >/dev/null 2>&1
+timeout 10 xdotool type --delay 40 "E2E" || fail "cannot type the title"
+timeout 5 xdotool key --clearmodifiers Return || fail "cannot press Return in the input box"
+slot="$work/app/data/work23.dat"
+saved_slot() { [ -f "$slot" ]; }
+wait_for 10 "work23.dat" saved_slot
+grep -q $'^TITLE=E2E\r$' "$slot" || fail "work23.dat does not hold the title typed"
+[ ! -e "$work/app/data/work3.dat" ] || fail "Shift did not switch the bank: work3.dat was written"
 
 step="closing"
 # The outer frame's place, which the program saves in twips as Top and Left.

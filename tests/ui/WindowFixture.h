@@ -78,6 +78,9 @@ public:
         return widget;
     }
 
+    /// A file beside the program.
+    QString ProgramFile(const char* name) const { return QDir(m_folder->path()).filePath(QLatin1String(name)); }
+
     QString DataFile(const char* name) const
     {
         return QDir(m_folder->path()).filePath(QStringLiteral("data/%1").arg(QLatin1String(name)));

@@ -7,6 +7,7 @@
 QObject* MakeForm1Test();
 QObject* MakeSlotsTest();
 QObject* MakeDialogsTest();
+QObject* MakeDropTest();
 QObject* MakeToolTipsTest();
 QObject* MakeCustomSettingsDialogTest();
 QObject* MakeAboutBoxTest();
@@ -20,8 +21,8 @@ int main(int argc, char* argv[])
     }
     QApplication app(argc, argv);
     int failures = 0;
-    for (auto* make : {MakeForm1Test, MakeSlotsTest, MakeDialogsTest, MakeToolTipsTest, MakeCustomSettingsDialogTest,
-                       MakeAboutBoxTest, MakeSubclassTest, MakeMenuDialogsTest}) {
+    for (auto* make : {MakeForm1Test, MakeSlotsTest, MakeDialogsTest, MakeDropTest, MakeToolTipsTest,
+                       MakeCustomSettingsDialogTest, MakeAboutBoxTest, MakeSubclassTest, MakeMenuDialogsTest}) {
         std::unique_ptr<QObject> test(make());
         failures += QTest::qExec(test.get(), argc, argv);
     }

@@ -1,0 +1,119 @@
+// Media files dropped on a size box of the real window, measured by the command-line program.
+#include "WindowFixture.h"
+
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
+
+#include <cstdint>
+
+using namespace corvane;
+
+class DropTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY(f.Prepare());
+        // The window measures through the command-line program beside it.
+        QVERIFY(QFile::copy(QStringLiteral(CORVANE_CLI), f.ProgramFile("mpeg-corvane-cli")));
+        f.StartAgain();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    }
+    void cleanup()
+    {
+        const QString problem = f.Finish();
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
+    void droppedFilesFillTheRowsFromTheOneDroppedOn();
+    void doubleClickClearsTheRow();
+
+private:
+    // A WAV file of `seconds` of silence at 8 kHz, 8 bits, mono.
+    QString Wav(const QString& name, int seconds)
+    {
+        const QString path = f.ProgramFile(name.toLatin1().constData());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            return {};
+        }
+        const std::uint32_t rate = 8000;
+        const std::uint32_t bytes = rate * static_cast<std::uint32_t>(seconds);
+        QDataStream out(&file);
+        out.setByteOrder(QDataStream::LittleEndian);
+        out.writeRawData("RIFF", 4);
+        out << std::uint32_t(36 + bytes);
+        out.writeRawData("WAVEfmt ", 8);
+        out << std::uint32_t(16) << std::uint16_t(1) << std::uint16_t(1) << rate << rate << std::uint16_t(1)
+            << std::uint16_t(8);
+        out.writeRawData("data", 4);
+        out << bytes;
+        file.write(QByteArray(static_cast<int>(bytes), '\x80'));
+        return path;
+    }
+
+    void Drop(const char* box, const QStringList& files, Qt::KeyboardModifiers modifiers)
+    {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& file : files) {
+            urls << QUrl::fromLocalFile(file);
+        }
+        data.setUrls(urls);
+        auto* target = f.Find<QLineEdit>(box);
+        const QPointF centre = QRectF(target->rect()).center();
+        QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, modifiers);
+        QCoreApplication::sendEvent(target, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, modifiers);
+        QCoreApplication::sendEvent(target, &drop);
+    }
+
+    testing::WindowFixture f;
+};
+
+void DropTest::droppedFilesFillTheRowsFromTheOneDroppedOn()
+{
+    const QStringList files{Wav(QStringLiteral("one.wav"), 3), Wav(QStringLiteral("two.wav"), 5),
+                            Wav(QStringLiteral("three.wav"), 2)};
+    f.prompts.Answer(core::MessageAnswer::Ok); // the report
+    Drop("InfoLabel(8)", files, Qt::NoModifier);
+    // The measuring runs once the drop event has returned.
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window->Core().DropRunning() && f.prompts.AllAnswered(), 20000);
+    const auto& tracks = f.window->Core().Plan().Tracks;
+    QCOMPARE(tracks[8].Length, 3.0f);
+    QCOMPARE(tracks[9].Length, 5.0f);
+    QCOMPARE(tracks[10].Length, 2.0f);
+    QVERIFY(f.prompts.asked.back().contains(QStringLiteral("two.wav  5\r")));
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("MPEG Corvane"));
+
+    // Text dropped on a box would bypass its key filter: it is refused.
+    QMimeData text;
+    text.setText(QStringLiteral("12a"));
+    auto* length = f.Find<QLineEdit>("LengthS(0)");
+    QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(length, &enter);
+    QVERIFY(!enter.isAccepted());
+}
+
+void DropTest::doubleClickClearsTheRow()
+{
+    auto* length = f.Find<QLineEdit>("LengthS(4)");
+    length->selectAll();
+    QTest::keyClicks(length, QStringLiteral("300"));
+    QTest::mouseDClick(f.Find<QLineEdit>("InfoLabel(4)"), Qt::LeftButton);
+    QCOMPARE(length->text(), QStringLiteral("0"));
+    QCOMPARE(f.window->Core().Plan().UsedTracks, 0);
+    QVERIFY(length->hasFocus());
+}
+
+QObject* MakeDropTest()
+{
+    return new DropTest;
+}
+
+#include "DropTest.moc"
