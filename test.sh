@@ -6,10 +6,13 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 jobs=$(nproc)
+stage_name=""
 stage_start=$SECONDS
-stage() { # name: prints how long the previous stage took, then the new stage's name
-    echo "== [$((SECONDS - stage_start)) s] $1"
+stage() { # name: ends the previous stage with its time and starts the next
+    [ -n "$stage_name" ] && echo "== $stage_name: $((SECONDS - stage_start)) s"
+    stage_name=$1
     stage_start=$SECONDS
+    [ "$1" = "done" ] || echo "== $1"
 }
 
 stage "set-up"
