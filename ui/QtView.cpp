@@ -235,24 +235,19 @@ void QtView::Connect(const Control& control)
     case ControlKind::TextBox: {
         auto* edit = static_cast<FieldEdit*>(widget);
         connect(edit, &QLineEdit::textChanged, this, [this, &name] { m_events.Raise(core::EventKind::Change, name); });
-        edit->setKeyDownHandler([this, &name](int key, int shift) {
-            core::Event event;
-            event.kind = core::EventKind::KeyDown;
-            event.control = name;
-            event.key = key;
-            event.shift = shift;
-            Raise(event);
-            return event.key;
-        });
-        edit->setKeyUpHandler([this, &name](int key, int shift) {
-            core::Event event;
-            event.kind = core::EventKind::KeyUp;
-            event.control = name;
-            event.key = key;
-            event.shift = shift;
-            Raise(event);
-            return event.key;
-        });
+        const auto keyHandler = [this, &name](core::EventKind kind) {
+            return [this, &name, kind](int key, int shift) {
+                core::Event event;
+                event.kind = kind;
+                event.control = name;
+                event.key = key;
+                event.shift = shift;
+                Raise(event);
+                return event.key;
+            };
+        };
+        edit->setKeyDownHandler(keyHandler(core::EventKind::KeyDown));
+        edit->setKeyUpHandler(keyHandler(core::EventKind::KeyUp));
         edit->setCharHandler([this, &name](int code, int start, int length, const QString& pasted) {
             core::Event event;
             event.kind = core::EventKind::KeyPress;
