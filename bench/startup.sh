@@ -43,19 +43,8 @@ wm_pid=""
 watch_pid=""
 app_pid=""
 
-stop_process() { # pid: TERM, then KILL if it is still there after a second
-    local pid=$1 i
-    [ -n "$pid" ] || return 0
-    kill -0 "$pid" 2>/dev/null || return 0
-    kill -TERM "$pid" 2>/dev/null
-    for i in $(seq 1 20); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    return 0
-}
+# shellcheck source=../tests/support/private_desktop.sh
+source "$(dirname "$0")/../tests/support/private_desktop.sh"
 cleanup() {
     stop_process "$app_pid"
     stop_process "$watch_pid"
@@ -82,8 +71,7 @@ wait_for() { # seconds, description, command...: polls the command every 20 ms
 
 # A fresh copy of the build output, with the yardstick beside the program.
 work=$(mktemp -d "${TMPDIR:-/tmp}/corvane-startup.XXXXXX") || die "cannot make a temporary folder"
-mkdir -p "$work/app" "$work/home" "$work/runtime"
-chmod 700 "$work/runtime"
+mkdir -p "$work/app"
 cp -a "$build/bin/." "$work/app/" || die "cannot copy $build/bin"
 cp -a "$build/bench/corvane_bench_bare_window" "$work/app/" || die "cannot copy the bare window"
 rm -rf "$work/app/data"
@@ -91,20 +79,7 @@ rm -rf "$work/app/data"
 printf '%s\r\n' '[HEAD]' 'MSize=702' 'AudioBit=224' 'Format=0' 'Byte=0' 'MPEG=0' 'ToolTip=0' 'UserConst=1' \
     'Language=Japanese' >"$work/default.ini"
 
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
-unset XAUTHORITY WAYLAND_DISPLAY XDG_CONFIG_HOME QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI \
-    QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$work/display" </dev/null >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display_reported() { grep -qE '^[0-9]+$' "$work/display" 2>/dev/null; }
-wait_for 15 "Xvfb to report its display" display_reported
-export DISPLAY=":$(head -n1 "$work/display")"
-
-openbox --sm-disable </dev/null >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-wm_ready() { timeout 2 wmctrl -m >/dev/null 2>&1; }
-wait_for 15 "openbox" wm_ready
+start_private_desktop "$work" || die "no private desktop"
 
 # The root window's structure events, each line stamped with the time it arrived.
 events="$work/events.log"

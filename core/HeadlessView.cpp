@@ -267,6 +267,12 @@ void HeadlessView::KeyUp(std::string_view name, int virtualKey, int shift)
 
 void HeadlessView::RaiseKey(EventKind kind, std::string_view name, int virtualKey, int shift)
 {
+    RaiseInput(kind, name, 0, virtualKey, shift);
+}
+
+// A mouse or key event of an enabled control; a disabled one receives none.
+void HeadlessView::RaiseInput(EventKind kind, std::string_view name, int button, int key, int shift)
+{
     const ControlState& state = State(name);
     if (!state.enabled) {
         return;
@@ -274,7 +280,8 @@ void HeadlessView::RaiseKey(EventKind kind, std::string_view name, int virtualKe
     Event event;
     event.kind = kind;
     event.control = state.design->name;
-    event.key = virtualKey;
+    event.button = button;
+    event.key = key;
     event.shift = shift;
     m_events.Raise(event);
 }
@@ -289,16 +296,7 @@ void HeadlessView::SetSelection(std::string_view name, int start, int length)
 
 void HeadlessView::RaiseMouse(EventKind kind, std::string_view name, int button, int shift)
 {
-    const ControlState& state = State(name);
-    if (!state.enabled) {
-        return;
-    }
-    Event event;
-    event.kind = kind;
-    event.control = state.design->name;
-    event.button = button;
-    event.shift = shift;
-    m_events.Raise(event);
+    RaiseInput(kind, name, button, 0, shift);
 }
 
 void HeadlessView::Click(std::string_view name)

@@ -95,6 +95,7 @@ private:
     const ControlState& State(std::string_view name) const;
     void RaiseMouse(EventKind kind, std::string_view name, int button, int shift);
     void RaiseKey(EventKind kind, std::string_view name, int virtualKey, int shift);
+    void RaiseInput(EventKind kind, std::string_view name, int button, int key, int shift);
     void ApplyKey(ControlState& box, std::string_view name, int code);
 
     EventRouter& m_events;

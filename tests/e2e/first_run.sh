@@ -29,20 +29,9 @@ app_pid=""
 step="start"
 
 log() { echo "first_run: $*"; }
+# shellcheck source=../support/private_desktop.sh
+source "$(dirname "$0")/../support/private_desktop.sh"
 
-stop_process() { # pid: TERM, then KILL if it is still there after a second
-    local pid=$1 i
-    [ -n "$pid" ] || return 0
-    kill -0 "$pid" 2>/dev/null || return 0
-    kill -TERM "$pid" 2>/dev/null
-    for i in $(seq 1 20); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    return 0
-}
 
 cleanup() {
     stop_process "$app_pid"
@@ -95,33 +84,16 @@ done
 
 # A fresh copy of the build output: the program keeps its files beside itself.
 work=$(mktemp -d "${TMPDIR:-/tmp}/corvane-e2e.XXXXXX") || fail "cannot make a temporary folder"
-mkdir -p "$work/app" "$work/home" "$work/runtime"
-chmod 700 "$work/runtime"
+mkdir -p "$work/app"
 cp -a "$(dirname "$app_binary")/." "$work/app/" || fail "cannot copy the build output"
 rm -rf "$work/app/data" # a developer's earlier run must not make this a second run
 for f in mpeg-corvane language.ini worksample.dat; do
     [ -e "$work/app/$f" ] || fail "the build output has no $f"
 done
 
-# Nothing from the caller's desktop may leak in.
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
-unset XAUTHORITY WAYLAND_DISPLAY XDG_CONFIG_HOME QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI \
-    QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
-
-step="X server"
-# -displayfd lets the server pick a free display number and report it once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$work/display" </dev/null >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display_reported() { grep -qE '^[0-9]+$' "$work/display" 2>/dev/null; }
-wait_for 15 "Xvfb to report its display" display_reported
-export DISPLAY=":$(head -n1 "$work/display")"
+step="X server and window manager"
+start_private_desktop "$work" || fail "no private desktop"
 log "X server on $DISPLAY"
-
-step="window manager"
-openbox --sm-disable </dev/null >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-wm_ready() { kill -0 "$wm_pid" 2>/dev/null && timeout 2 wmctrl -m >/dev/null 2>&1; }
-wait_for 15 "openbox to manage the screen" wm_ready
 
 step="start-up"
 "$work/app/mpeg-corvane" </dev/null >"$work/app.log" 2>&1 &
