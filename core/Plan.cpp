@@ -60,22 +60,25 @@ void ComputeBitrates(PlanState& plan)
     }
     plan.RemainingKB = plan.AvailableKB - plan.FixedKB;
 
-    // The automatic tracks, gaps included, share what remains. Their audio enters as a plain
-    // average, not weighted by length.
+    // The automatic tracks share what remains. Their audio takes its share by length: the audio
+    // term is the length-weighted mean of their audio bitrates, so tracks with audio of their own
+    // fill the room exactly as the others do. n still counts gaps; it only guards the division.
     int n = 0;
     double lengthSum = 0;
-    double audioSum = 0;
+    double audioWeight = 0;
     for (int i = 0; i < used; ++i) {
         const Track& t = plan.Tracks[static_cast<std::size_t>(i)];
         if (t.VideoFixed == 0) {
             ++n;
-            lengthSum += t.Length;
-            audioSum += t.AudioBitrate;
+            lengthSum += static_cast<double>(t.Length);
+            audioWeight += static_cast<double>(t.AudioBitrate) * static_cast<double>(t.Length);
         }
     }
     std::int32_t v = 0;
     if (plan.TotalSeconds != 0 && n != 0 && lengthSum != 0) {
-        v = RoundToInt32(8 * plan.RemainingKB / lengthSum / m * a - audioSum / n * a);
+        const double videoShare = ((8 * plan.RemainingKB) / lengthSum) / m * a;
+        const double audioShare = (audioWeight / lengthSum) * a;
+        v = RoundToInt32(videoShare - audioShare);
     }
     for (int i = 0; i < used; ++i) {
         Track& t = plan.Tracks[static_cast<std::size_t>(i)];
@@ -99,6 +102,15 @@ void ComputeBitrates(PlanState& plan)
         }
         plan.VideoSizeKB = static_cast<float>(plan.VideoSizeKB + t.VideoBitrate / 8.0 / a * t.Length);
     }
+}
+
+double MuxRatioFromText(std::string_view text, double missing)
+{
+    if (!IsNumber(text)) {
+        return missing;
+    }
+    const double ratio = ReadNumber(text);
+    return ratio > 0 ? ratio : missing;
 }
 
 double StreamSizeMB(const PlanState& plan)

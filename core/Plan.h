@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace corvane::core {
 
@@ -81,6 +82,11 @@ void ComputeBitrates(PlanState& plan);
 
 /// Sum of the sizes of the used tracks in MB, as the stream size label shows it.
 double StreamSizeMB(const PlanState& plan);
+
+/// The User mode's mux ratio as a defaults or work file gives it: the number in `text` when it is one
+/// above 0, otherwise `missing`. The ratio divides the room, so 0, a negative value or a text that is
+/// no number is taken as absent rather than as a divisor.
+double MuxRatioFromText(std::string_view text, double missing);
 
 /// The default fields that a cleared plan starts from; `LoadDefaults` fills them from the defaults
 /// file. The values here are those of a freshly created defaults file.

@@ -1,6 +1,7 @@
 #include "settings/Defaults.h"
 
 #include "core/NumberText.h"
+#include "core/Plan.h"
 #include "core/Version.h"
 #include "settings/ProfileDocument.h"
 #include "settings/TextFile.h"
@@ -48,7 +49,7 @@ void ReadProfileForm(const ProfileDocument& file, core::DefaultFields& d, std::s
     const std::string toolTip = file.Read(kHead, "ToolTip", 10);
     d.ToolTipsOff = toolTip.empty() ? std::int16_t{0} : ToInt16(toolTip);
     const std::string userConst = file.Read(kHead, "UserConst", 20);
-    d.DefaultUserMuxRatio = userConst.empty() ? 1.0 : core::ReadNumber(userConst);
+    d.DefaultUserMuxRatio = core::MuxRatioFromText(userConst, 1.0);
     const std::string language = file.Read(kHead, "Language", 20);
     currentLanguage = language.empty() ? "Japanese" : language;
 }

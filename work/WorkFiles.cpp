@@ -138,7 +138,7 @@ void ReadSectionedForm(Form1Core& form, const settings::ProfileDocument& file)
     plan.Page = static_cast<std::int16_t>(WholeNumber(file.Read("HEAD", "Frame", 10), 0, core::kPageCount - 1));
     plan.Mode = static_cast<core::MpegMode>(WholeNumber(file.Read("HEAD", "MPEG", 10), 0, 4));
     const std::string userConst = file.Read("HEAD", "UserConst", 20);
-    plan.UserMuxRatio = userConst.empty() ? form.Defaults().DefaultUserMuxRatio : ReadNumber(userConst);
+    plan.UserMuxRatio = core::MuxRatioFromText(userConst, form.Defaults().DefaultUserMuxRatio);
 
     const std::string number = file.Read("HEAD", "Number", 10);
     if (core::IsNumber(number)) {

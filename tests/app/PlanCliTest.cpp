@@ -46,6 +46,22 @@ TEST(PlanCli, DefaultsFileIsReadButNeverWritten)
     EXPECT_EQ(folder.Entries(), (std::set<std::string>{"default.ini", "work.dat"}));
 }
 
+TEST(PlanCli, AMuxRatioThatIsNoRatioIsTakenAsMissing)
+{
+    TemporaryFolder folder;
+    WriteBytes(folder / "default.ini", "[HEAD]\r\nUserConst=1.25\r\n");
+    for (const char* ratio : {"abc", "0", "-1"}) {
+        WriteBytes(folder / "work.dat", std::string("[HEAD]\r\nMSize=702\r\nMPEG=2\r\nUserConst=") + ratio +
+                                            "\r\nNumber=1\r\n[DATA]\r\n0=0,0,0,224,3600,0\r\n");
+        const ProcessResult run = RunCli("plan --json --defaults '" + (folder / "default.ini").string() + "' '" +
+                                         (folder / "work.dat").string() + "'");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const auto plan = nlohmann::json::parse(run.out);
+        EXPECT_EQ(plan["UserMuxRatio"], 1.25) << ratio;
+        EXPECT_EQ(plan["Tracks"][0]["VideoBitrate"], 1246) << ratio;
+    }
+}
+
 TEST(PlanCli, MissingFilesAndBadArguments)
 {
     TemporaryFolder folder;

@@ -172,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
                                2358,
                                {187.26580810546875f, 322.7098693847656f, 280.8987121582031f},
                                3},
-                      // A gap counts as a used track (180 KB on a VideoCD) and its audio enters the average.
+                      // A gap counts as a used track (180 KB on a VideoCD) but adds nothing to the audio
+                      // term, which weighs each automatic track's audio by its length.
                       CalcCase{"GapBetweenTracks",
                                "702",
                                nullptr,
@@ -180,8 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
                                nullptr,
                                {{"1800", nullptr, nullptr}, {"0", nullptr, nullptr}, {"1200", "128", nullptr}},
                                809915.0399999999,
-                               1989,
-                               {481.6763916015625f, 0.0f, 306.88775634765625f},
+                               1996,
+                               {483.1962890625f, 0.0f, 307.9010314941406f},
                                3},
                       // Exact halves before rounding go to the even neighbour.
                       CalcCase{"HalfToEvenDown",
@@ -227,6 +228,49 @@ INSTANTIATE_TEST_SUITE_P(
                                {791.3856811523438f, 0.0f},
                                1}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// Tracks with audio of their own and different lengths: the plan fills the room up to what the
+// rounding of the common rate can move, 0.5 / a x L x m / 8 KB, whichever track carries which audio.
+TEST_F(Form1Test, MixedAudioFillsTheRoomUpToTheRounding)
+{
+    struct Mixed
+    {
+        const char* format;
+        const char* unit;
+        const char* mode;
+        const char* mediaSize;
+        std::vector<std::pair<const char*, const char*>> rows; // length, own audio (nullptr: common)
+    };
+    const std::vector<Mixed> plans = {
+        {"OptFormat(0)", "OptByte(0)", "OptMpeg(0)", "702", {{"3600", nullptr}, {"1800", "128"}}},
+        {"OptFormat(0)", "OptByte(0)", "OptMpeg(0)", "702", {{"3600", "128"}, {"1800", nullptr}}},
+        {"OptFormat(1)", "OptByte(1)", "OptMpeg(4)", "4482", {{"7200", "384"}, {"1500.5", "64"}, {"1230", nullptr}}},
+        {"OptFormat(1)", "OptByte(0)", "OptMpeg(1)", "4482", {{"60", "32"}, {"0", nullptr}, {"5400", "448"}}},
+    };
+    for (const auto& p : plans) {
+        h.form.Clear();
+        for (const char* option : {p.format, p.unit, p.mode}) {
+            view().Click(option);
+        }
+        Retype("MSize", p.mediaSize);
+        double lengthSum = 0;
+        for (int r = 0; r < static_cast<int>(p.rows.size()); ++r) {
+            const auto& [length, audio] = p.rows[static_cast<std::size_t>(r)];
+            if (audio != nullptr) {
+                view().Click(RowName("AudioCHK", r));
+                Retype(RowName("AudioBit", r), audio);
+            }
+            Retype(RowName("LengthS", r), length);
+            lengthSum += std::stod(length);
+        }
+        const double a = plan().Unit == KbUnit::Bytes1000 ? 1.024 : 1.0;
+        const double roundingMB = 0.5 / a * lengthSum * MuxFactor(plan()) / 8 / 1024;
+        const double roomMB = plan().AvailableKB / 1024;
+        // The sizes are 32-bit floats: allow their last bits on top of the rounding.
+        EXPECT_NEAR(StreamSizeMB(plan()), roomMB, roundingMB + 0.001)
+            << p.mediaSize << " MB, first track " << p.rows[0].first;
+    }
+}
 
 TEST_F(Form1Test, WithoutLengthsEverythingIsZeroButTheRoom)
 {

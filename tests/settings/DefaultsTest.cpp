@@ -53,6 +53,11 @@ TEST(Defaults, BothFormsAndTheirRules)
         {"not numbers, out of range", "[HEAD]\r\nMSize=abc\r\nAudioBit=99999\r\nMPEG=-40000\r\n", 0, 32767, -32768, 0,
          1.0, "Japanese"},
         {"any language name", "[HEAD]\r\nLanguage=Klingon\r\n", 0, 0, 0, 0, 1.0, "Klingon"},
+        // A mux ratio divides the room: one that is no number above 0 counts as missing.
+        {"mux ratio not a number", "[HEAD]\r\nUserConst=abc\r\n", 0, 0, 0, 0, 1.0, "Japanese"},
+        {"mux ratio zero", "[HEAD]\r\nUserConst=0\r\n", 0, 0, 0, 0, 1.0, "Japanese"},
+        {"mux ratio negative", "[HEAD]\r\nUserConst=-1.5\r\n", 0, 0, 0, 0, 1.0, "Japanese"},
+        {"mux ratio below one", "[HEAD]\r\nUserConst=0.5\r\n", 0, 0, 0, 0, 0.5, "Japanese"},
         {"one line, four values", "650,192,1,1\r\n", 650, 192, 3, 1, 1.0, "Japanese"},
         {"one line, more than six", "650,192,1,1,2,0,9,9\r\n", 650, 192, 2, 0, 1.0, "Japanese"},
         {"one line, empty", "\r\n", 111, 112, 3, 1, 1.0, "Japanese"},
