@@ -17,7 +17,11 @@ constexpr std::uint32_t kSeed = 20240614;
 constexpr int kSessions = 60;
 constexpr int kActionsPerSession = 100;
 
-/// Makes random actions a user could take in the window, from what the headless window shows now.
+/// Makes random actions a user could take in the window, from what the headless window shows now:
+/// keys in the boxes that take them, clicks on the rows' check boxes, the options, the page buttons,
+/// the spins and the menu's Clear, and new clipboard texts. Nothing that opens a dialog. "OnTop" is
+/// left out: it re-creates the native window, and the offscreen platform never activates a
+/// re-created window again, so the focus would be the platform's, not the program's.
 class ActionMaker
 {
 public:
@@ -55,7 +59,7 @@ public:
             a.up = Below(3) != 0;
         } else if (roll < 98) {
             a.kind = Action::Kind::Click;
-            a.control = QStringLiteral("mnuMenu(0)");
+            a.control = QStringLiteral("mnuMenu(0)"); // Clear
         } else {
             a.kind = Action::Kind::Clipboard;
             static const char* const kClips[] = {"",    "5",    "0.5",     "42", "-",   ".",

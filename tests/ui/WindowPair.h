@@ -162,7 +162,7 @@ struct Action
     }
 };
 
-/// The actions of a table row: one action a line, or several on one line separated by "; ".
+/// The actions of a table row, separated by "; ".
 inline std::vector<Action> ParseActions(const QString& sequence)
 {
     std::vector<Action> actions;
