@@ -41,21 +41,35 @@ public:
 
     // The user's actions.
 
-    /// Types each character of `characters` (UTF-8) into the box at its caret, each through the box's
-    /// key-press handlers; a swallowed character changes nothing.
+    /// Types each character of `characters` (UTF-8) into the box, each as one keystroke (see
+    /// `Keystroke`) without modifiers; a swallowed character changes nothing.
     void Type(std::string_view name, std::string_view characters);
     /// Selects the whole text of a box and types `text` over it (Backspace for an empty text), as a
     /// user replaces a value.
     void Replace(std::string_view name, std::string_view text);
-    /// One key press with a character code: 8 Backspace, 3 copy, 22 paste, 24 cut, or a character.
+    /// One key pressed and released in a box, the way the window's line edits take it. The focus moves
+    /// to the box. The modifiers of `shift` go down first (Shift, Ctrl, Alt) and up last, each a key of
+    /// its own. The window sees every key before the box (its key-down and key-up), and the box's
+    /// key-down may swallow the key. What the key then does: Ctrl+A selects all; Ctrl+C and Ctrl+Insert
+    /// copy, Ctrl+V and Shift+Insert paste, Ctrl+X and Shift+Delete cut, Backspace deletes, each first
+    /// through the box's key-press handlers as the codes 3, 22, 24 and 8; a `character` is typed through
+    /// them too (typed with Ctrl it inserts nothing); Delete deletes; Home and End move the caret, with
+    /// Shift they stretch the selection. Other keys move neither text nor caret. A disabled box takes
+    /// no keys.
+    void Keystroke(std::string_view name, int virtualKey, int shift = 0, char32_t character = 0);
+    /// One key press with a character code alone (no key-down or key-up): 8 Backspace, 3 copy, 22 paste,
+    /// 24 cut, or a character.
     void PressKey(std::string_view name, int code);
-    /// A key going down or up with a virtual key code and the modifier state.
+    /// A key going down or up with a virtual key code and the modifier state, raised on that control
+    /// alone.
     void KeyDown(std::string_view name, int virtualKey, int shift = 0);
     void KeyUp(std::string_view name, int virtualKey, int shift = 0);
-    /// Selects part of a box's text (character offsets), as dragging the mouse over it would.
+    /// Selects part of a box's text (character offsets), as dragging the mouse over it would; the caret
+    /// goes to the end of the selection.
     void SetSelection(std::string_view name, int start, int length);
-    /// A left click: mouse down, mouse up, then the control's own reaction (a check box toggles, an
-    /// option is selected, a button or menu item is chosen).
+    /// A left click. A check box, an option, a button and a box that takes keys get the focus; then
+    /// mouse down, the control's own reaction (a check box toggles, an option is selected, a button or
+    /// menu item is chosen), mouse up.
     void Click(std::string_view name);
     /// One press of a spin control's arrow: the partner box steps, then the spin raises its change.
     void PressSpin(std::string_view name, bool up);
@@ -71,6 +85,10 @@ public:
 
     // What the user would see or hear.
     const std::string& Focus() const { return m_focus; }
+    /// The caret of a box and its selection, in characters; without a selection its start is the caret.
+    int CaretPosition(std::string_view name) const;
+    int SelectionStart(std::string_view name) const;
+    int SelectionLength(std::string_view name) const;
     int BeepCount() const { return m_beeps; }
     int TopMost() const { return m_topMost; }
     bool Closed() const { return m_closed; }
@@ -87,8 +105,8 @@ private:
         int value = 0;
         bool selected = false;
         bool enabled = true;
-        int selectionStart = 0; ///< characters
-        int selectionLength = 0;
+        int cursor = 0; ///< the caret, in characters
+        int anchor = 0; ///< the other end of the selection; the caret itself when nothing is selected
     };
 
     ControlState& State(std::string_view name);
@@ -96,11 +114,21 @@ private:
     void RaiseMouse(EventKind kind, std::string_view name, int button, int shift);
     void RaiseKey(EventKind kind, std::string_view name, int virtualKey, int shift);
     void RaiseInput(EventKind kind, std::string_view name, int button, int key, int shift);
-    void ApplyKey(ControlState& box, std::string_view name, int code);
+    void OrderFocusChain();
+    bool TakesTabFocus(const ControlSpec& design) const;
+    void FocusNextAfter(const ControlSpec& design);
+    void MoveFocus(const std::string& name);
+    void KeyGoesDown(ControlState& box, int virtualKey, int shift, char32_t character);
+    void KeyGoesUp(const ControlState& box, int virtualKey, int shift);
+    void EditKey(ControlState& box, int virtualKey, int shift);
+    bool RaiseKeyPress(ControlState& box, int& code);
+    void ApplyKey(ControlState& box, int code);
 
     EventRouter& m_events;
     std::map<std::string, ControlState, std::less<>> m_controls;
     std::map<std::string, std::vector<std::string>, std::less<>> m_groups; ///< option group -> members
+    std::string m_window;                         ///< the window's own name: it previews every key
+    std::vector<const ControlSpec*> m_focusChain; ///< the Tab order, all controls but the window and menus
     std::string m_focus;
     std::string m_clipboard;
     int m_beeps = 0;

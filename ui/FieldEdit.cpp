@@ -77,6 +77,14 @@ int FieldEdit::ShiftState(Qt::KeyboardModifiers modifiers)
            (modifiers.testFlag(Qt::AltModifier) ? 4 : 0);
 }
 
+int FieldEdit::KeyShiftState(const QKeyEvent* event, bool press)
+{
+    const int key = event->key();
+    const int bit = key == Qt::Key_Shift ? 1 : key == Qt::Key_Control ? 2 : key == Qt::Key_Alt ? 4 : 0;
+    const int shift = ShiftState(event->modifiers());
+    return press ? (shift | bit) : (shift & ~bit);
+}
+
 int FieldEdit::charCode(int code, const QString& pasted) const
 {
     if (!m_char) {
@@ -91,7 +99,7 @@ void FieldEdit::keyPressEvent(QKeyEvent* event)
 {
     // Keys the program has no code for go on without a key-down of their own.
     const int virtualKey = VirtualKey(event->key());
-    if (m_keyDown && virtualKey != 0 && m_keyDown(virtualKey, ShiftState(event->modifiers())) == 0) {
+    if (m_keyDown && virtualKey != 0 && m_keyDown(virtualKey, KeyShiftState(event, true)) == 0) {
         event->accept();
         return;
     }
@@ -131,7 +139,7 @@ void FieldEdit::keyPressEvent(QKeyEvent* event)
 void FieldEdit::keyReleaseEvent(QKeyEvent* event)
 {
     if (m_keyUp && VirtualKey(event->key()) != 0) {
-        m_keyUp(VirtualKey(event->key()), ShiftState(event->modifiers()));
+        m_keyUp(VirtualKey(event->key()), KeyShiftState(event, false));
     }
     QLineEdit::keyReleaseEvent(event);
 }

@@ -36,6 +36,10 @@ public:
     static int VirtualKey(int qtKey);
     /// The modifier state: Shift 1, Ctrl 2, Alt 4.
     static int ShiftState(Qt::KeyboardModifiers modifiers);
+    /// The modifier state of a key event, the key itself counted: on X11 the press of Shift, Ctrl or Alt
+    /// reports the state before it and its release the state with it, so its own bit is added on the
+    /// press and removed on the release.
+    static int KeyShiftState(const QKeyEvent* event, bool press);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -302,16 +302,12 @@ void QtView::Raise(core::Event& event)
 
 void QtView::PreviewKeys(QKeyEvent* key, bool press)
 {
-    // The window sees every key of its own widgets before the focused control does. On X11 a
-    // modifier key's own event reports the state before it: add or remove its bit here.
-    int shift = FieldEdit::ShiftState(key->modifiers());
-    const int bit = key->key() == Qt::Key_Shift ? 1 : key->key() == Qt::Key_Control ? 2 : 0;
-    shift = press ? (shift | bit) : (shift & ~bit);
+    // The window sees every key of its own widgets before the focused control does.
     core::Event e;
     e.kind = press ? core::EventKind::KeyDown : core::EventKind::KeyUp;
     e.control = "Form1";
     e.key = FieldEdit::VirtualKey(key->key());
-    e.shift = shift;
+    e.shift = FieldEdit::KeyShiftState(key, press);
     Raise(e);
 }
 
@@ -522,13 +518,18 @@ void QtView::Select(std::string_view name)
 bool QtView::Enabled(std::string_view name) const
 {
     const Control& c = Find(name);
+    if (c.design->kind == ControlKind::Window) {
+        return m_window.isEnabled();
+    }
     return c.action != nullptr ? c.action->isEnabled() : (c.widget != nullptr && c.widget->isEnabled());
 }
 
 void QtView::SetEnabled(std::string_view name, bool enabled)
 {
     const Control& c = Find(name);
-    if (c.action != nullptr) {
+    if (c.design->kind == ControlKind::Window) {
+        m_window.setEnabled(enabled);
+    } else if (c.action != nullptr) {
         c.action->setEnabled(enabled);
     } else if (c.widget != nullptr) {
         c.widget->setEnabled(enabled);

@@ -395,6 +395,23 @@ TEST_F(Form1Test, KeysGoThroughTheFieldRules)
     EXPECT_EQ(track(0).Length, 92.0f) << "a step recalculates like typing";
 }
 
+TEST_F(Form1Test, RetypingAValueThatStartsWithTheTextShownKeepsEveryKey)
+{
+    // A key typed over the selection leaves the caret after it, even where the text stays the same.
+    Retype("LengthS(0)", "0.5");
+    EXPECT_EQ(track(0).Length, 0.5f);
+    EXPECT_EQ(view().CaretPosition("LengthS(0)"), 3);
+    EXPECT_EQ(view().SelectionLength("LengthS(0)"), 0);
+    Retype("LengthS(1)", "05");
+    EXPECT_EQ(track(1).Length, 5.0f);
+
+    view().Click("AudioCHK(2)");
+    Retype("AudioBit(2)", "2");
+    Retype("AudioBit(2)", "24");
+    EXPECT_EQ(track(2).AudioBitrate, 24.0f);
+    EXPECT_EQ(text("AudioBit(2)"), "24");
+}
+
 TEST_F(Form1Test, SpinsStepTheirPartnersWithinTheirRanges)
 {
     view().PressSpin("UDLength(3)", true);
