@@ -158,6 +158,7 @@ std::vector<ControlSpec> DesignedControls()
         info.rightAligned = true;
         info.discardsKeys = true;
         info.acceptsDrops = true;
+        info.figure = true;
         c.push_back(info);
     }
 
@@ -194,6 +195,10 @@ std::vector<ControlSpec> DesignedControls()
     c.push_back(Make("mnuMenu(10)", K::MenuItem, form, {}, "&Help"));
     c.push_back(Make("mnuMenu(12)", K::MenuItem, form, {}, "&Version"));
 
+    for (auto* name :
+         {"UsedLabel", "SumtimeLabel", "LblTime", "AudioVolLabel", "VideoVolLabel", "VideoAudioVolLabel"}) {
+        Find(c, name).figure = true;
+    }
     for (auto* name :
          {"CmdSave(0)", "CmdLoad(0)", "OptFormat(0)", "OptFormat(1)", "OptByte(0)", "OptByte(1)", "Label1(12)"}) {
         Find(c, name).gothicFont = true;

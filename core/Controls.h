@@ -43,6 +43,7 @@ struct ControlSpec
     bool visible = true;
     bool rightAligned = false;
     bool gothicFont = false; ///< shown in the Japanese Gothic font at 9 points
+    bool figure = false;     ///< shows a result figure, which must never be drawn cut
     bool buttonFace = false; ///< a box drawn in the button-face colour
     bool borderless = false;
     bool discardsKeys = false; ///< a box that only the program writes

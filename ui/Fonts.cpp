@@ -14,4 +14,17 @@ QFont JapaneseGothicFont(int pointSize)
     return font;
 }
 
+QFont FigureFont(double pointSize)
+{
+    // IPAGothic is the fixed-pitch member of IPA's pair: its digits, "." and "MB" are half the em, where
+    // the proportional IPAPGothic (and DejaVu Sans) need a quarter more. Without it another fixed-pitch
+    // Gothic stands in; the figure boxes shrink whatever does not fit.
+    QFont font(QStringLiteral("IPAGothic"));
+    font.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("VL Gothic"), QStringLiteral("Noto Sans Mono CJK JP"),
+                      QStringLiteral("monospace")});
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSizeF(pointSize);
+    return font;
+}
+
 } // namespace corvane::ui

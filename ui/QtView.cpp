@@ -2,7 +2,9 @@
 
 #include "core/Events.h"
 #include "core/NumericEditing.h"
+#include "ui/Contrast.h"
 #include "ui/FieldEdit.h"
+#include "ui/FigureWidgets.h"
 #include "ui/Fonts.h"
 #include "ui/Twips.h"
 #include "ui/UpDownControl.h"
@@ -112,6 +114,8 @@ void QtView::Build(const std::vector<core::ControlSpec>& controls)
         QWidget::setTabOrder(tabbed[i - 1]->widget, tabbed[i]->widget);
     }
 
+    KeepCaptionsClearOfFigures();
+
     for (const auto& [name, control] : m_controls) {
         Connect(control);
     }
@@ -126,7 +130,7 @@ QWidget* QtView::CreateWidget(const core::ControlSpec& design, QWidget* parent)
     const QString text = ToQt(design.text);
     switch (design.kind) {
     case ControlKind::TextBox: {
-        auto* edit = new FieldEdit(parent);
+        auto* edit = design.figure ? new FigureEdit(parent) : new FieldEdit(parent);
         edit->setText(text);
         edit->setAcceptDrops(design.acceptsDrops);
         if (design.rightAligned) {
@@ -146,6 +150,8 @@ QWidget* QtView::CreateWidget(const core::ControlSpec& design, QWidget* parent)
             palette.setColor(QPalette::Base, palette.color(QPalette::Button));
             edit->setPalette(palette);
         }
+        // A disabled video or audio box still shows a figure to read: the computed video bitrate.
+        MakeDisabledTextReadable(*edit);
         if (design.acceptsDrops) {
             edit->setCursor(Qt::ArrowCursor);
         }
@@ -153,7 +159,7 @@ QWidget* QtView::CreateWidget(const core::ControlSpec& design, QWidget* parent)
         break;
     }
     case ControlKind::Label: {
-        auto* label = new QLabel(text, parent);
+        auto* label = design.figure ? new FigureLabel(text, parent) : new QLabel(text, parent);
         // Labels show data such as titles: an "&" in them is no access key.
         label->setTextFormat(Qt::PlainText);
         label->setAlignment((design.rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
@@ -209,10 +215,39 @@ QWidget* QtView::CreateWidget(const core::ControlSpec& design, QWidget* parent)
     if (design.gothicFont) {
         widget->setFont(JapaneseGothicFont(9));
     }
+    if (design.figure) {
+        widget->setFont(FigureFont(9));
+    }
     if (!design.fixedTip.empty()) {
         widget->setToolTip(ToQt(design.fixedTip));
     }
     return widget;
+}
+
+void QtView::KeepCaptionsClearOfFigures()
+{
+    // A right-aligned caption ends one pixel before its figure's box, and a figure may fill its box:
+    // the caption's text keeps its distance by a margin on its right.
+    constexpr int kGap = 2;
+    for (const auto& [figureName, figure] : m_controls) {
+        if (!figure.design->figure || figure.widget == nullptr) {
+            continue;
+        }
+        const QRect box = figure.widget->geometry();
+        for (const auto& [name, caption] : m_controls) {
+            auto* label = qobject_cast<QLabel*>(caption.widget);
+            if (label == nullptr || caption.design->figure || !caption.design->rightAligned ||
+                label->parentWidget() != figure.widget->parentWidget()) {
+                continue;
+            }
+            const QRect place = label->geometry();
+            const int distance = box.left() - (place.right() + 1);
+            const bool sameLine = place.top() < box.bottom() && box.top() < place.bottom();
+            if (sameLine && distance >= 0 && distance < kGap) {
+                label->setContentsMargins(0, 0, kGap - distance, 0);
+            }
+        }
+    }
 }
 
 void QtView::Connect(const Control& control)

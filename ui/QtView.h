@@ -80,6 +80,7 @@ private:
 
     const Control& Find(std::string_view name) const;
     QWidget* CreateWidget(const core::ControlSpec& design, QWidget* parent);
+    void KeepCaptionsClearOfFigures();
     void Connect(const Control& control);
     void Raise(core::Event& event);
     void StepSpin(const core::ControlSpec& spin, bool up);

@@ -77,6 +77,8 @@ TEST(Controls, RowsAreBuiltAsCopiesOfTheFirstRow)
     EXPECT_TRUE(Control("LengthS(8)").visible);
     EXPECT_FALSE(Control("VideoBit(8)").enabled);
     EXPECT_TRUE(Control("CmdSave(3)").gothicFont);
+    EXPECT_TRUE(Control("InfoLabel(8)").figure);
+    EXPECT_FALSE(Control("Label1(5)").figure);
 }
 
 TEST(Controls, TabWalksDownEachColumnInTurn)

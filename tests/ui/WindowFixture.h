@@ -34,14 +34,17 @@ public:
         return true;
     }
 
-    /// Starts the window as on any run after the first: a defaults file is there already.
-    void StartAgain()
+    /// Starts the window as on any run after the first: a defaults file is there already, naming
+    /// `language` when it is written here.
+    void StartAgain(const char* language = "Japanese")
     {
         QDir(m_folder->path()).mkpath(QStringLiteral("data"));
         QFile defaults(DataFile("default.ini"));
         if (!defaults.exists() && defaults.open(QIODevice::WriteOnly)) {
             defaults.write("[HEAD]\r\nMSize=702\r\nAudioBit=224\r\nFormat=0\r\nByte=0\r\nMPEG=0\r\nToolTip=0\r\n"
-                           "UserConst=1\r\nLanguage=Japanese\r\n");
+                           "UserConst=1\r\nLanguage=");
+            defaults.write(language);
+            defaults.write("\r\n");
             defaults.close();
         }
         StartWindow();

@@ -13,6 +13,7 @@ QObject* MakeCustomSettingsDialogTest();
 QObject* MakeAboutBoxTest();
 QObject* MakeSubclassTest();
 QObject* MakeMenuDialogsTest();
+QObject* MakeFigureBoxesTest();
 
 int main(int argc, char* argv[])
 {
@@ -21,8 +22,9 @@ int main(int argc, char* argv[])
     }
     QApplication app(argc, argv);
     int failures = 0;
-    for (auto* make : {MakeForm1Test, MakeSlotsTest, MakeDialogsTest, MakeDropTest, MakeToolTipsTest,
-                       MakeCustomSettingsDialogTest, MakeAboutBoxTest, MakeSubclassTest, MakeMenuDialogsTest}) {
+    for (auto* make :
+         {MakeForm1Test, MakeSlotsTest, MakeDialogsTest, MakeDropTest, MakeToolTipsTest, MakeCustomSettingsDialogTest,
+          MakeAboutBoxTest, MakeSubclassTest, MakeMenuDialogsTest, MakeFigureBoxesTest}) {
         std::unique_ptr<QObject> test(make());
         failures += QTest::qExec(test.get(), argc, argv);
     }

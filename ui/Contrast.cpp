@@ -1,0 +1,63 @@
+#include "ui/Contrast.h"
+
+#include <QPalette>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace corvane::ui {
+
+namespace {
+
+double Linear(double channel)
+{
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+double RelativeLuminance(const QColor& colour)
+{
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * Linear(rgb.redF()) + 0.7152 * Linear(rgb.greenF()) + 0.0722 * Linear(rgb.blueF());
+}
+
+QColor Mix(const QColor& from, const QColor& to, double share)
+{
+    const auto channel = [share](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * share)); };
+    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()), channel(from.blue(), to.blue()));
+}
+
+} // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = RelativeLuminance(a);
+    const double lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+void MakeDisabledTextReadable(QWidget& widget)
+{
+    QPalette palette = widget.palette();
+    const QColor background = palette.color(QPalette::Disabled, QPalette::Base);
+    const QColor disabled = palette.color(QPalette::Disabled, QPalette::Text);
+    const QColor normal = palette.color(QPalette::Active, QPalette::Text);
+    constexpr int kSteps = 32;
+    QColor readable;
+    for (int step = 0; step <= kSteps; ++step) {
+        const QColor candidate = Mix(disabled, normal, static_cast<double>(step) / kSteps);
+        if (ContrastRatio(candidate, background) >= kReadableContrast) {
+            readable = candidate;
+            break;
+        }
+    }
+    if (!readable.isValid()) {
+        // Even the normal text colour is too faint on this background: black or white, whichever reads.
+        readable = ContrastRatio(Qt::black, background) >= ContrastRatio(Qt::white, background) ? QColor(Qt::black)
+                                                                                                : QColor(Qt::white);
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Text, readable);
+    widget.setPalette(palette);
+}
+
+} // namespace corvane::ui
