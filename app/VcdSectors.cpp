@@ -87,8 +87,8 @@ SectorCount CountVcdSectors(std::string_view d)
             p += header;
             contentEnd = p;
         } else if (code == 0xB9) {
+            // The end code counts as padding: a multiplexer may put it right behind a full sector.
             p += 4;
-            contentEnd = p;
             ended = true;
         } else if (code >= 0xBB) {
             if (!inPack || ended) {
