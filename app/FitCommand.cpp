@@ -10,6 +10,7 @@
 #include "media/MediaProbe.h"
 #include "media/StreamFormat.h"
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -143,10 +144,14 @@ std::vector<std::string> ScriptComment(const core::PlanState& plan, const PlanSu
                     ", common video rate " +
                     (summary.videoBitrate ? std::to_string(*summary.videoBitrate) : std::string("-")) +
                     " kbps (1 kbps = " + (plan.Unit == core::KbUnit::Bytes1024 ? "1024" : "1000") + " bits a second).");
-    lines.push_back("Constant bitrate; the video is aimed so that each file stays " +
-                    core::FormatDouble(kSafetyShare * 100) + " % below its planned size,");
-    lines.push_back("counting " + core::FormatDouble((format.rateFactor - 1) * 100) + " % and " +
-                    core::FormatDouble(format.fileBytes / 1000) + " kB a file for what the format adds.");
+    const auto percent = [](double share) {
+        return std::to_string(static_cast<int>(std::lround(share * 1000)) / 10) + "." +
+               std::to_string(static_cast<int>(std::lround(share * 1000)) % 10);
+    };
+    lines.push_back("Constant bitrate; the video is aimed so that each file stays " + percent(kSafetyShare) +
+                    " % below its planned size,");
+    lines.push_back("counting " + percent(format.rateFactor - 1) + " % and " +
+                    std::to_string(static_cast<int>(format.fileBytes / 1000)) + " kB a file for what the format adds.");
     return lines;
 }
 

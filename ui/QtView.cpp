@@ -4,6 +4,7 @@
 #include "core/NumericEditing.h"
 #include "ui/FieldEdit.h"
 #include "ui/Fonts.h"
+#include "ui/SystemInfo.h"
 #include "ui/Twips.h"
 #include "ui/UpDownControl.h"
 
@@ -571,7 +572,7 @@ void QtView::CloseWindow()
 
 bool QtView::OpenDocument(const std::string& path)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    return OpenWithDesktop(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 
 void QtView::SetTopMost(int state)
