@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kExitFile = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitDoesNotFit = 3;
 
 // What `fit` takes besides the options it shares with `calc`.
 struct FitArguments
@@ -176,7 +177,7 @@ const char* FitUsage()
            "                 the disc) instead of the classic room; the tracks are fixed at that rate\n"
            "\n"
            "Exit codes: 0 planned, 1 a file cannot be measured or written, 2 bad arguments,\n"
-           "3 with --check: does not fit.\n";
+           "3 with --check: does not fit; with --ffmpeg: no room for video (no script).\n";
 }
 
 int RunFitCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -299,6 +300,12 @@ int RunFitCommand(const std::vector<std::string>& args, std::ostream& out, std::
         return ReportPlan(fit->plan, *h, out, err, "fit", extra, &files);
     }
 
+    if (summary.videoBitrate && *summary.videoBitrate <= 0) {
+        ReportPlan(fit->plan, *h, err, err, "fit", extra, &files);
+        err << "mpeg-corvane-cli fit: the plan leaves no room for video (common rate " << *summary.videoBitrate
+            << " kbps): no script\n";
+        return kExitDoesNotFit;
+    }
     EncodeJob job;
     job.mode = mode;
     job.kilo1024 = plan.Unit == core::KbUnit::Bytes1024;

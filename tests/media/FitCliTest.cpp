@@ -182,6 +182,11 @@ TEST_F(FitCli, TheScriptHandsEveryPathToFfmpegUnchanged)
     EXPECT_EQ(refused.out, "");
     EXPECT_NE(refused.err.find("track 1"), std::string::npos) << refused.err;
 
+    const auto noRoom = RunCli("fit --ffmpeg --media-size 1 " + File("a.wav") + " " + File("Ep 1: Pilot.wav"));
+    EXPECT_EQ(noRoom.exitCode, 3);
+    EXPECT_EQ(noRoom.out, "");
+    EXPECT_NE(noRoom.err.find("no room for video"), std::string::npos) << noRoom.err;
+
     const auto silent = RunCli("fit --ffmpeg --audio 0 " + File("a.wav"));
     ASSERT_EQ(silent.exitCode, 0) << silent.err;
     EXPECT_NE(silent.out.find(" -an "), std::string::npos) << silent.out;
