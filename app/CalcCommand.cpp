@@ -66,6 +66,29 @@ std::optional<int> IndexOf(std::string_view value, std::initializer_list<std::st
     return std::nullopt;
 }
 
+} // namespace
+
+const char* CalcUsage()
+{
+    return "Usage: mpeg-corvane-cli calc [--media-size MB | --media PRESET] [--target vcd|hdd]\n"
+           "                            [--kb 1000|1024] [--mode vcd|svcd|user|mpeg1|mpeg2] [--mux RATIO]\n"
+           "                            [--audio KBPS] [--json] [--check] [--save WORKFILE [--title TITLE]]\n"
+           "                            TRACK...\n"
+           "\n"
+           "Finds the common video bitrate that fills the medium with up to 70 tracks.\n"
+           "Each TRACK is LENGTH[:AUDIO][@VIDEO]: the length in seconds, its own audio bitrate\n"
+           "in kbps, and a fixed video bitrate in kbps. A length of 0 leaves a gap.\n"
+           "Defaults: --media-size 702 --target vcd --kb 1000 --mode vcd --mux 1 --audio 224.\n"
+           "\n"
+           "Below the plan: the room, the free space and whether the plan fits; for a VideoCD also the\n"
+           "sectors of the authored image against the disc's (a warning when it does not fit).\n"
+           "--check exits 3 when the plan does not fit (for a VideoCD: or its image does not).\n"
+           "--save writes the plan as a work file that `plan` shows and the window loads from a slot.\n"
+           "\n"
+           "Exit codes: 0 planned, 1 the work file could not be written, 2 bad arguments,\n"
+           "3 with --check: does not fit.\n";
+}
+
 std::optional<TrackArgument> ParseTrack(std::string_view text, std::string& error)
 {
     TrackArgument track;
@@ -92,29 +115,6 @@ std::optional<TrackArgument> ParseTrack(std::string_view text, std::string& erro
         return track;
     }
     return std::nullopt;
-}
-
-} // namespace
-
-const char* CalcUsage()
-{
-    return "Usage: mpeg-corvane-cli calc [--media-size MB | --media PRESET] [--target vcd|hdd]\n"
-           "                            [--kb 1000|1024] [--mode vcd|svcd|user|mpeg1|mpeg2] [--mux RATIO]\n"
-           "                            [--audio KBPS] [--json] [--check] [--save WORKFILE [--title TITLE]]\n"
-           "                            TRACK...\n"
-           "\n"
-           "Finds the common video bitrate that fills the medium with up to 70 tracks.\n"
-           "Each TRACK is LENGTH[:AUDIO][@VIDEO]: the length in seconds, its own audio bitrate\n"
-           "in kbps, and a fixed video bitrate in kbps. A length of 0 leaves a gap.\n"
-           "Defaults: --media-size 702 --target vcd --kb 1000 --mode vcd --mux 1 --audio 224.\n"
-           "\n"
-           "Below the plan: the room, the free space and whether the plan fits; for a VideoCD also the\n"
-           "sectors of the authored image against the disc's (a warning when it does not fit).\n"
-           "--check exits 3 when the plan does not fit (for a VideoCD: or its image does not).\n"
-           "--save writes the plan as a work file that `plan` shows and the window loads from a slot.\n"
-           "\n"
-           "Exit codes: 0 planned, 1 the work file could not be written, 2 bad arguments,\n"
-           "3 with --check: does not fit.\n";
 }
 
 OptionResult ParseSharedOption(const std::vector<std::string>& args, std::size_t& i, CalcOptions& options,

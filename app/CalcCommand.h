@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace corvane::core {
@@ -54,6 +55,10 @@ OptionResult ParseSharedOption(const std::vector<std::string>& args, std::size_t
 /// The checks of the shared options once all are read: --media and --media-size exclude each other,
 /// a DVD or BD preset sets the target HDD unless one is given, --title needs --save.
 bool FinishSharedOptions(CalcOptions& options, std::string& error);
+
+/// Reads one TRACK, LENGTH[:AUDIO][@VIDEO]. On a bad value returns nothing and sets `error` to what is
+/// wrong with it.
+std::optional<TrackArgument> ParseTrack(std::string_view text, std::string& error);
 
 /// Reads the arguments after "calc". On a bad argument returns nothing and sets `error` to a
 /// one-line message naming it.

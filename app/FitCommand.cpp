@@ -10,6 +10,7 @@
 #include "media/MediaProbe.h"
 #include "media/StreamFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -225,11 +226,8 @@ int RunFitCommand(const std::vector<std::string>& args, std::ostream& out, std::
             trackText += "@" + *track.video;
         }
         std::string trackError;
-        std::vector<std::string> one{trackText};
-        const auto checked = ParseCalcArguments(one, trackError);
-        if (!checked) {
-            err << "mpeg-corvane-cli fit: " << fit->files[i] << ": " << trackError.substr(trackError.find(": ") + 2)
-                << '\n';
+        if (!ParseTrack(trackText, trackError)) {
+            err << "mpeg-corvane-cli fit: " << fit->files[i] << ": " << trackError << '\n';
             return kExitUsage;
         }
         files.push_back(file);
@@ -265,14 +263,16 @@ int RunFitCommand(const std::vector<std::string>& args, std::ostream& out, std::
         } else {
             // The automatic tracks are fixed at the rate, as a user would type it, so that every figure,
             // the work file and the window keep it.
+            // The video box takes six digits; a rate beyond them is more than any disc needs.
+            const std::int32_t typed = std::min<std::int32_t>(*rate, 999999);
             for (auto& track : fit->plan.tracks) {
                 if (!track.video) {
-                    track.video = std::to_string(*rate);
+                    track.video = std::to_string(typed);
                 }
             }
             h = std::make_unique<core::HeadlessForm>();
             RunCalc(fit->plan, *h);
-            err << "note: authoring-exact common video rate " << *rate << " kbps\n";
+            err << "note: authoring-exact common video rate " << typed << " kbps\n";
         }
     }
 
