@@ -1,13 +1,21 @@
 #include "app/CalcCommand.h"
 
+#include "app/MediaPresets.h"
+#include "app/PlanReport.h"
+#include "app/PlanSummary.h"
 #include "core/Controls.h"
 #include "core/HeadlessForm.h"
 #include "core/NumberText.h"
 #include "core/NumericEditing.h"
+#include "settings/ProfileDocument.h"
+#include "work/WorkFiles.h"
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <ostream>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace corvane::cli {
 
@@ -58,6 +66,29 @@ std::optional<int> IndexOf(std::string_view value, std::initializer_list<std::st
     return std::nullopt;
 }
 
+} // namespace
+
+const char* CalcUsage()
+{
+    return "Usage: mpeg-corvane-cli calc [--media-size MB | --media PRESET] [--target vcd|hdd]\n"
+           "                            [--kb 1000|1024] [--mode vcd|svcd|user|mpeg1|mpeg2] [--mux RATIO]\n"
+           "                            [--audio KBPS] [--json] [--check] [--save WORKFILE [--title TITLE]]\n"
+           "                            TRACK...\n"
+           "\n"
+           "Finds the common video bitrate that fills the medium with up to 70 tracks.\n"
+           "Each TRACK is LENGTH[:AUDIO][@VIDEO]: the length in seconds, its own audio bitrate\n"
+           "in kbps, and a fixed video bitrate in kbps. A length of 0 leaves a gap.\n"
+           "Defaults: --media-size 702 --target vcd --kb 1000 --mode vcd --mux 1 --audio 224.\n"
+           "\n"
+           "Below the plan: the room, the free space and whether the plan fits; for a VideoCD also the\n"
+           "sectors of the authored image against the disc's (a warning when it does not fit).\n"
+           "--check exits 3 when the plan does not fit (for a VideoCD: or its image does not).\n"
+           "--save writes the plan as a work file that `plan` shows and the window loads from a slot.\n"
+           "\n"
+           "Exit codes: 0 planned, 1 the work file could not be written, 2 bad arguments,\n"
+           "3 with --check: does not fit.\n";
+}
+
 std::optional<TrackArgument> ParseTrack(std::string_view text, std::string& error)
 {
     TrackArgument track;
@@ -86,18 +117,101 @@ std::optional<TrackArgument> ParseTrack(std::string_view text, std::string& erro
     return std::nullopt;
 }
 
-} // namespace
-
-const char* CalcUsage()
+OptionResult ParseSharedOption(const std::vector<std::string>& args, std::size_t& i, CalcOptions& options,
+                               std::string& error)
 {
-    return "Usage: mpeg-corvane-cli calc [--media-size MB] [--target vcd|hdd] [--kb 1000|1024]\n"
-           "                            [--mode vcd|svcd|user|mpeg1|mpeg2] [--mux RATIO] [--audio KBPS]\n"
-           "                            [--json] TRACK...\n"
-           "\n"
-           "Finds the common video bitrate that fills the medium with up to 70 tracks.\n"
-           "Each TRACK is LENGTH[:AUDIO][@VIDEO]: the length in seconds, its own audio bitrate\n"
-           "in kbps, and a fixed video bitrate in kbps. A length of 0 leaves a gap.\n"
-           "Defaults: --media-size 702 --target vcd --kb 1000 --mode vcd --mux 1 --audio 224.\n";
+    const std::string& arg = args[i];
+    if (arg == "--json") {
+        options.json = true;
+        return OptionResult::Taken;
+    }
+    if (arg == "--check") {
+        options.check = true;
+        return OptionResult::Taken;
+    }
+    static constexpr std::array<std::string_view, 9> withValue{"--media-size", "--target", "--kb",   "--mode", "--mux",
+                                                               "--audio",      "--media",  "--save", "--title"};
+    if (std::find(withValue.begin(), withValue.end(), arg) == withValue.end()) {
+        return OptionResult::NotShared;
+    }
+    if (i + 1 >= args.size()) {
+        error = arg + ": a value is missing";
+        return OptionResult::Bad;
+    }
+    const std::string& value = args[++i];
+    const auto bad = [&](const std::string& why) {
+        error = arg + " '" + value + "': " + why;
+        return OptionResult::Bad;
+    };
+    if (arg == "--media-size") {
+        if (!FieldValue(value, "MSize", 0, 9999999.99)) {
+            return bad("must be a number from 0 to 9999999.99 with at most two decimals");
+        }
+        options.mediaSize = value;
+    } else if (arg == "--media") {
+        if (FindMediaPreset(value) == nullptr) {
+            return bad("must be one of cd74, cd80, cd90, cd99, dvd5, dvd9, bd25, bd50");
+        }
+        options.media = value;
+    } else if (arg == "--target") {
+        options.target = IndexOf(value, {"vcd", "hdd"});
+        if (!options.target) {
+            return bad("must be vcd or hdd");
+        }
+    } else if (arg == "--kb") {
+        options.kb = IndexOf(value, {"1000", "1024"});
+        if (!options.kb) {
+            return bad("must be 1000 or 1024");
+        }
+    } else if (arg == "--mode") {
+        // The option indices: VCD 0, SVCD 1, User 2, Mpeg1 3, Mpeg2 4.
+        options.mode = IndexOf(value, {"vcd", "svcd", "user", "mpeg1", "mpeg2"});
+        if (!options.mode) {
+            return bad("must be vcd, svcd, user, mpeg1 or mpeg2");
+        }
+    } else if (arg == "--mux") {
+        if (!core::IsNumber(value) || core::ReadNumber(value) < 1) {
+            return bad("must be a number of at least 1");
+        }
+        options.mux = core::ReadNumber(value);
+    } else if (arg == "--audio") {
+        if (!InRange(value, 0, 1000)) {
+            return bad("must be a number from 0 to 1000");
+        }
+        options.audio = value;
+    } else if (arg == "--save") {
+        if (value.empty()) {
+            return bad("must name a file");
+        }
+        options.save = value;
+    } else if (arg == "--title") {
+        // A work file keeps the title on one line of UTF-8 text.
+        if (!settings::ProfileDocument().Write("HEAD", "TITLE", value)) {
+            return bad("a title must be UTF-8 text on one line");
+        }
+        options.title = value;
+    }
+    return OptionResult::Taken;
+}
+
+bool FinishSharedOptions(CalcOptions& options, std::string& error)
+{
+    if (options.media && options.mediaSize) {
+        error = "--media and --media-size exclude each other";
+        return false;
+    }
+    if (options.title && !options.save) {
+        error = "--title names the work file of --save, which is missing";
+        return false;
+    }
+    if (options.media) {
+        const MediaPreset& preset = *FindMediaPreset(*options.media);
+        options.mediaSize = std::to_string(PresetMegabytes(preset));
+        if (preset.hardDisk && !options.target) {
+            options.target = 1;
+        }
+    }
+    return true;
 }
 
 std::optional<CalcOptions> ParseCalcArguments(const std::vector<std::string>& args, std::string& error)
@@ -105,61 +219,16 @@ std::optional<CalcOptions> ParseCalcArguments(const std::vector<std::string>& ar
     CalcOptions options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--json") {
-            options.json = true;
+        const OptionResult shared = ParseSharedOption(args, i, options, error);
+        if (shared == OptionResult::Bad) {
+            return std::nullopt;
+        }
+        if (shared == OptionResult::Taken) {
             continue;
         }
         if (arg.rfind("-", 0) == 0) {
-            static constexpr std::array<std::string_view, 6> withValue{"--media-size", "--target", "--kb",
-                                                                       "--mode",       "--mux",    "--audio"};
-            if (std::find(withValue.begin(), withValue.end(), arg) == withValue.end()) {
-                error = arg + ": unknown option";
-                return std::nullopt;
-            }
-            if (i + 1 >= args.size()) {
-                error = arg + ": a value is missing";
-                return std::nullopt;
-            }
-            const std::string& value = args[++i];
-            if (arg == "--media-size") {
-                if (!FieldValue(value, "MSize", 0, 9999999.99)) {
-                    error = arg + " '" + value + "': must be a number from 0 to 9999999.99 with at most two decimals";
-                    return std::nullopt;
-                }
-                options.mediaSize = value;
-            } else if (arg == "--target") {
-                options.target = IndexOf(value, {"vcd", "hdd"});
-                if (!options.target) {
-                    error = arg + " '" + value + "': must be vcd or hdd";
-                    return std::nullopt;
-                }
-            } else if (arg == "--kb") {
-                options.kb = IndexOf(value, {"1000", "1024"});
-                if (!options.kb) {
-                    error = arg + " '" + value + "': must be 1000 or 1024";
-                    return std::nullopt;
-                }
-            } else if (arg == "--mode") {
-                // The option indices: VCD 0, SVCD 1, User 2, Mpeg1 3, Mpeg2 4.
-                options.mode = IndexOf(value, {"vcd", "svcd", "user", "mpeg1", "mpeg2"});
-                if (!options.mode) {
-                    error = arg + " '" + value + "': must be vcd, svcd, user, mpeg1 or mpeg2";
-                    return std::nullopt;
-                }
-            } else if (arg == "--mux") {
-                if (!core::IsNumber(value) || core::ReadNumber(value) < 1) {
-                    error = arg + " '" + value + "': must be a number of at least 1";
-                    return std::nullopt;
-                }
-                options.mux = core::ReadNumber(value);
-            } else if (arg == "--audio") {
-                if (!InRange(value, 0, 1000)) {
-                    error = arg + " '" + value + "': must be a number from 0 to 1000";
-                    return std::nullopt;
-                }
-                options.audio = value;
-            }
-            continue;
+            error = arg + ": unknown option";
+            return std::nullopt;
         }
         if (options.tracks.size() == core::kTrackCount) {
             error = "more than 70 tracks";
@@ -172,6 +241,9 @@ std::optional<CalcOptions> ParseCalcArguments(const std::vector<std::string>& ar
             return std::nullopt;
         }
         options.tracks.push_back(std::move(*track));
+    }
+    if (!FinishSharedOptions(options, error)) {
+        return std::nullopt;
     }
     return options;
 }
@@ -223,6 +295,79 @@ void RunCalc(const CalcOptions& options, core::HeadlessForm& h)
 
     view.Click("ChangePage(0)");
     h.form.RequestCalc();
+}
+
+std::string SavePlanAs(const core::PlanState& plan, const std::string& path, const std::string& title)
+{
+    // The name itself is replaced: never a folder, and never the target of a link planted there.
+    struct stat status = {};
+    if (::lstat(path.c_str(), &status) == 0) {
+        if (S_ISLNK(status.st_mode)) {
+            return "is a symbolic link; a work file is never written through one";
+        }
+        if (S_ISDIR(status.st_mode)) {
+            return "is a folder";
+        }
+        if (!S_ISREG(status.st_mode)) {
+            return "is not a regular file";
+        }
+    }
+    settings::ProfileDocument file;
+    if (!work::WriteWorkDocument(file, plan, title)) {
+        return "the title cannot be stored";
+    }
+    if (const auto failure = file.SaveAtomically(path)) {
+        return failure.message();
+    }
+    return {};
+}
+
+int ReportPlan(const CalcOptions& options, core::HeadlessForm& h, std::ostream& out, std::ostream& err,
+               const std::string& command, const nlohmann::ordered_json& extra, const std::vector<std::string>* names)
+{
+    const PlanSummary summary = SummarizePlan(h.form.Plan());
+    if (options.json) {
+        nlohmann::ordered_json json = PlanJson(h.form, h.view);
+        for (const auto& [key, value] : extra.items()) {
+            json[key] = value;
+        }
+        // Paths need not be UTF-8; the JSON text must be.
+        out << json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    } else {
+        PrintPlanTable(out, h.form, h.view, names);
+    }
+    WarnAboutImage(err, summary);
+    if (options.save) {
+        const std::string failure = SavePlanAs(h.form.Plan(), *options.save, options.title.value_or(""));
+        if (!failure.empty()) {
+            err << "mpeg-corvane-cli " << command << ": " << *options.save << ": " << failure << '\n';
+            return 1;
+        }
+    }
+    const bool imageFits = !summary.image || summary.image->fits;
+    if (options.check && !(summary.fits && imageFits)) {
+        return 3;
+    }
+    return 0;
+}
+
+int RunCalcCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    for (const auto& arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            out << CalcUsage() << '\n' << MediaPresetHelp();
+            return 0;
+        }
+    }
+    std::string error;
+    const auto options = ParseCalcArguments(args, error);
+    if (!options) {
+        err << "mpeg-corvane-cli calc: " << error << '\n';
+        return 2;
+    }
+    core::HeadlessForm h;
+    RunCalc(*options, h);
+    return ReportPlan(*options, h, out, err, "calc");
 }
 
 } // namespace corvane::cli

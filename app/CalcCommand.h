@@ -1,12 +1,16 @@
 #pragma once
 
+#include <iosfwd>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace corvane::core {
 struct HeadlessForm;
-}
+struct PlanState;
+} // namespace corvane::core
 
 namespace corvane::cli {
 
@@ -29,7 +33,32 @@ struct CalcOptions
     std::optional<std::string> audio;
     bool json = false;
     std::vector<TrackArgument> tracks;
+    std::optional<std::string> media; ///< the --media preset given, by name
+    bool check = false;               ///< exit 3 when the plan does not fit
+    std::optional<std::string> save;  ///< the work file to write the plan into
+    std::optional<std::string> title; ///< the title of that work file
 };
+
+/// How an argument of the options `calc` shares with `fit` was read.
+enum class OptionResult
+{
+    NotShared, ///< some other argument
+    Taken,     ///< read, with its value when it has one
+    Bad,       ///< refused; the message is set
+};
+
+/// Reads the shared option at `args[i]` (and its value, moving `i` on to it): the medium, target,
+/// kilo, mode, mux ratio, audio, --json, --check, --save and --title.
+OptionResult ParseSharedOption(const std::vector<std::string>& args, std::size_t& i, CalcOptions& options,
+                               std::string& error);
+
+/// The checks of the shared options once all are read: --media and --media-size exclude each other,
+/// a DVD or BD preset sets the target HDD unless one is given, --title needs --save.
+bool FinishSharedOptions(CalcOptions& options, std::string& error);
+
+/// Reads one TRACK, LENGTH[:AUDIO][@VIDEO]. On a bad value returns nothing and sets `error` to what is
+/// wrong with it.
+std::optional<TrackArgument> ParseTrack(std::string_view text, std::string& error);
 
 /// Reads the arguments after "calc". On a bad argument returns nothing and sets `error` to a
 /// one-line message naming it.
@@ -41,5 +70,20 @@ void RunCalc(const CalcOptions& options, core::HeadlessForm& h);
 
 /// The usage text of `calc`.
 const char* CalcUsage();
+
+/// `calc`: parses, plans and reports. Exit codes: 0 planned, 1 the work file of --save could not be
+/// written, 2 bad arguments, 3 with --check when the plan does not fit.
+int RunCalcCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+/// What `calc` and `fit` do once the plan is made: the table or the JSON (with `extra` keys added
+/// after the plan's), the image warning, the work file of --save, and the exit code.
+int ReportPlan(const CalcOptions& options, core::HeadlessForm& h, std::ostream& out, std::ostream& err,
+               const std::string& command, const nlohmann::ordered_json& extra = {},
+               const std::vector<std::string>* names = nullptr);
+
+/// Writes the plan as a work file at `path`, the bytes a slot save writes, replacing the file in one
+/// step. Refuses a folder, a symbolic link and anything but a regular file in the way. Gives "" when
+/// written, otherwise why not.
+std::string SavePlanAs(const core::PlanState& plan, const std::string& path, const std::string& title);
 
 } // namespace corvane::cli

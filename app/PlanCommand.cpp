@@ -2,6 +2,7 @@
 
 #include "app/CliPrompts.h"
 #include "app/PlanReport.h"
+#include "app/PlanSummary.h"
 #include "core/HeadlessForm.h"
 #include "settings/Defaults.h"
 #include "work/WorkFiles.h"
@@ -14,14 +15,17 @@ namespace corvane::cli {
 namespace {
 constexpr int kExitMissing = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitDoesNotFit = 3;
 } // namespace
 
 const char* PlanUsage()
 {
-    return "Usage: mpeg-corvane-cli plan [--defaults DEFAULT_INI] [--json] WORKFILE\n"
+    return "Usage: mpeg-corvane-cli plan [--defaults DEFAULT_INI] [--json] [--check] WORKFILE\n"
            "\n"
            "Loads a work file as the window's load does and prints its plan. The defaults that the\n"
-           "file does not set come from DEFAULT_INI (read only), or are those of a new defaults file.\n";
+           "file does not set come from DEFAULT_INI (read only), or are those of a new defaults file.\n"
+           "--check exits 3 when the plan does not fit (for a VideoCD: or its image does not).\n"
+           "Exit codes: 0 loaded, 1 a file is missing, 2 bad arguments, 3 with --check: does not fit.\n";
 }
 
 int RunPlanCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -29,10 +33,13 @@ int RunPlanCommand(const std::vector<std::string>& args, std::ostream& out, std:
     std::optional<std::string> defaultsFile;
     std::optional<std::string> workFile;
     bool json = false;
+    bool check = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--json") {
             json = true;
+        } else if (arg == "--check") {
+            check = true;
         } else if (arg == "--defaults") {
             if (i + 1 >= args.size()) {
                 err << "mpeg-corvane-cli plan: --defaults: a value is missing\n";
@@ -78,7 +85,10 @@ int RunPlanCommand(const std::vector<std::string>& args, std::ostream& out, std:
         out << "Title: " << title << '\n';
         PrintPlanTable(out, h.form, h.view);
     }
-    return 0;
+    const PlanSummary summary = SummarizePlan(h.form.Plan());
+    WarnAboutImage(err, summary);
+    const bool imageFits = !summary.image || summary.image->fits;
+    return check && !(summary.fits && imageFits) ? kExitDoesNotFit : 0;
 }
 
 } // namespace corvane::cli

@@ -1,5 +1,6 @@
 #include "app/PlanReport.h"
 
+#include "app/PlanSummary.h"
 #include "core/Controls.h"
 #include "core/Form1Core.h"
 #include "core/NumberText.h"
@@ -69,10 +70,12 @@ nlohmann::ordered_json PlanJson(const core::Form1Core& form, const core::View& v
     }
     display["rows"] = std::move(rows);
     json["display"] = std::move(display);
+    json["Summary"] = SummaryJson(SummarizePlan(plan));
     return json;
 }
 
-void PrintPlanTable(std::ostream& out, const core::Form1Core& form, const core::View& view)
+void PrintPlanTable(std::ostream& out, const core::Form1Core& form, const core::View& view,
+                    const std::vector<std::string>* names)
 {
     const core::PlanState& plan = form.Plan();
     static constexpr const char* kFormats[] = {"VideoCD", "HDD"};
@@ -87,12 +90,17 @@ void PrintPlanTable(std::ostream& out, const core::Form1Core& form, const core::
     out << ", audio " << view.Text("LblAllABit") << " kbps\n\n";
 
     out << std::right << std::setw(4) << "No." << std::setw(8) << "Fixed" << std::setw(12) << "Video kbps"
-        << std::setw(12) << "Audio kbps" << std::setw(12) << "Length s" << std::setw(12) << "Size" << '\n';
+        << std::setw(12) << "Audio kbps" << std::setw(12) << "Length s" << std::setw(12) << "Size"
+        << (names != nullptr ? "  File" : "") << '\n';
     for (int i = 0; i < plan.UsedTracks; ++i) {
         const core::Track& t = plan.Tracks[static_cast<std::size_t>(i)];
         out << std::setw(4) << i + 1 << std::setw(8) << (t.VideoFixed == 1 ? "yes" : "") << std::setw(12)
             << t.VideoBitrate << std::setw(12) << core::FormatFloat(t.AudioBitrate) << std::setw(12)
-            << core::FormatFloat(t.Length) << std::setw(12) << core::SizeLabelText(t.SizeMB) << '\n';
+            << core::FormatFloat(t.Length) << std::setw(12) << core::SizeLabelText(t.SizeMB);
+        if (names != nullptr && static_cast<std::size_t>(i) < names->size()) {
+            out << "  " << (*names)[static_cast<std::size_t>(i)];
+        }
+        out << '\n';
     }
     if (plan.UsedTracks == 0) {
         out << "  (no tracks)\n";
@@ -105,6 +113,7 @@ void PrintPlanTable(std::ostream& out, const core::Form1Core& form, const core::
         << "Audio size          " << view.Text("AudioVolLabel") << '\n'
         << "Video size          " << view.Text("VideoVolLabel") << '\n'
         << "Stream size         " << view.Text("VideoAudioVolLabel") << '\n';
+    PrintSummary(out, SummarizePlan(plan));
 }
 
 } // namespace corvane::cli

@@ -2,6 +2,8 @@
 
 #include <iosfwd>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 namespace corvane::core {
 class Form1Core;
@@ -10,11 +12,13 @@ class View;
 
 namespace corvane::cli {
 
-/// The plan and what the window shows of it, as one JSON object. Numbers read back as exactly the
+/// The plan and what the window shows of it, then its "Summary", as one JSON object. Numbers read back as exactly the
 /// stored values (32-bit float fields as the same float); enumerations are their numbers.
 nlohmann::ordered_json PlanJson(const core::Form1Core& form, const core::View& view);
 
-/// The used tracks as a table, then the result figures as the window shows them.
-void PrintPlanTable(std::ostream& out, const core::Form1Core& form, const core::View& view);
+/// The used tracks as a table (with the name of each track's file when `names` are given), then the
+/// result figures as the window shows them and the summary of the plan.
+void PrintPlanTable(std::ostream& out, const core::Form1Core& form, const core::View& view,
+                    const std::vector<std::string>* names = nullptr);
 
 } // namespace corvane::cli

@@ -1,10 +1,11 @@
 // mpeg-corvane-cli: the program's planner without a window.
 
 #include "app/CalcCommand.h"
+#include "app/CheckCommand.h"
+#include "app/FitCommand.h"
+#include "app/MediaPresets.h"
 #include "app/PlanCommand.h"
-#include "app/PlanReport.h"
 #include "app/ProbeCommand.h"
-#include "core/HeadlessForm.h"
 #include "core/Version.h"
 
 #include <algorithm>
@@ -26,32 +27,15 @@ void PrintHelp(std::ostream& out)
            "\n"
            "Commands:\n"
            "  calc   compute a plan from the command line (calc --help for its arguments)\n"
+           "  fit    measure media files, plan them, and write an ffmpeg script (fit --help)\n"
+           "  check  add up encoded files against the medium (check --help)\n"
            "  plan   load a work file and show its plan (plan --help)\n"
-           "  probe  measure the playing time of media files (probe --help)\n";
-}
-
-int Calc(const std::vector<std::string>& args)
-{
-    for (const auto& arg : args) {
-        if (arg == "--help" || arg == "-h") {
-            std::cout << corvane::cli::CalcUsage();
-            return 0;
-        }
-    }
-    std::string error;
-    const auto options = corvane::cli::ParseCalcArguments(args, error);
-    if (!options) {
-        std::cerr << "mpeg-corvane-cli calc: " << error << '\n';
-        return kExitUsage;
-    }
-    corvane::core::HeadlessForm h;
-    corvane::cli::RunCalc(*options, h);
-    if (options->json) {
-        std::cout << corvane::cli::PlanJson(h.form, h.view).dump() << '\n';
-    } else {
-        corvane::cli::PrintPlanTable(std::cout, h.form, h.view);
-    }
-    return 0;
+           "  probe  measure the playing time of media files (probe --help)\n"
+           "\n"
+           "Exit codes: 0 done, 1 a file cannot be read or written, 2 bad arguments,\n"
+           "3 the plan or the files do not fit (calc, plan and fit with --check; check always).\n"
+           "\n"
+        << corvane::cli::MediaPresetHelp();
 }
 
 } // namespace
@@ -73,7 +57,13 @@ int main(int argc, char* argv[])
         return 0;
     }
     if (command == "calc") {
-        return Calc(args);
+        return corvane::cli::RunCalcCommand(args, std::cout, std::cerr);
+    }
+    if (command == "fit") {
+        return corvane::cli::RunFitCommand(args, std::cout, std::cerr);
+    }
+    if (command == "check") {
+        return corvane::cli::RunCheckCommand(args, std::cout, std::cerr);
     }
     if (command == "plan") {
         if (std::find(args.begin(), args.end(), "--help") != args.end()) {

@@ -16,6 +16,8 @@ packages=(
     qt6-base-dev fonts-ipafont-gothic
     # the media length probe
     libavformat-dev libavcodec-dev libavutil-dev
+    # the encode tests of the ffmpeg scripts `fit` writes, and the VideoCD images they author
+    ffmpeg vcdimager
     # end-to-end tests of the real window
     xvfb xauth openbox xdotool wmctrl x11-utils
     # checks of the installed desktop entry and metainfo

@@ -1,10 +1,12 @@
 #include "ui/AboutBox.h"
 
+#include "core/Prompts.h"
 #include "core/Version.h"
 #include "ui/DialogFrame.h"
 #include "ui/Fonts.h"
 #include "ui/QtPrompts.h"
 #include "ui/SystemInfo.h"
+#include "work/Commands.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -96,8 +98,9 @@ void AboutBox::OpenHomePage()
     if (page.isLocalFile() && !m_services.FileExists(page.toLocalFile().toStdString())) {
         return;
     }
-    // What the desktop answers is not looked at.
-    (void)m_services.OpenUrl(page);
+    if (!m_services.OpenUrl(page)) {
+        m_prompts.MsgBox(work::NoViewerText(m_language, page.toLocalFile().toStdString()), core::MessageButtons::Ok);
+    }
 }
 
 bool AboutBox::eventFilter(QObject* watched, QEvent* event)

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 class QLabel;
 
@@ -36,8 +37,12 @@ public:
     /// The address the "Home Page" link opens: the help document beside the program.
     QUrl HomePage() const;
 
-    /// Opens the home page; nothing happens when its document is missing or cannot be opened.
+    /// Opens the home page. Nothing happens when its document is missing; when no application on the
+    /// desktop opens it, a notice in the box's language gives its path.
     void OpenHomePage();
+
+    /// The language of the box's notices: "English", or Japanese for anything else.
+    void SetLanguage(std::string language) { m_language = std::move(language); }
 
     /// The pointer over the link: a hand pointing up, its fingertip at the hot spot (12, 1).
     static QCursor PointingHandCursor();
@@ -51,6 +56,7 @@ private:
     std::unique_ptr<QtPrompts> m_ownPrompts;
     core::Prompts& m_prompts;
     QLabel* m_homePage = nullptr;
+    std::string m_language = "Japanese";
 };
 
 } // namespace corvane::ui

@@ -65,10 +65,10 @@ Form1::Form1(std::filesystem::path appFolder, core::Prompts* prompts, QWidget* p
 
 Form1::~Form1() = default;
 
-void Form1::StartUp()
+void Form1::StartUp(const std::optional<std::string>& language)
 {
     hide();
-    const bool firstRun = work::StartUpBeforeShow(m_core, m_appFolder);
+    const bool firstRun = work::StartUpBeforeShow(m_core, m_appFolder, language);
     CreateToolTips();
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace corvane::core {
 class Prompts;
@@ -32,7 +34,8 @@ public:
 
     /// The start: settings, captions, the empty plan, the slots, the saved place, showing the window
     /// and, on the first run, the greetings.
-    void StartUp();
+    /// `language`, when given, replaces the language of the defaults file for this start and later ones.
+    void StartUp(const std::optional<std::string>& language = std::nullopt);
 
     core::Form1Core& Core() { return m_core; }
     QtView& View() { return m_view; }

@@ -37,6 +37,7 @@ void ShowAboutBox(core::Form1Core& form, QWidget* parent)
 {
     DesktopServices services;
     AboutBox box(form.Paths().AppPath, services, DialogPrompts(form), parent);
+    box.SetLanguage(form.CurrentLanguage());
     box.exec();
 }
 

@@ -6,6 +6,7 @@
 #include "ui/FieldEdit.h"
 #include "ui/FigureWidgets.h"
 #include "ui/Fonts.h"
+#include "ui/SystemInfo.h"
 #include "ui/Twips.h"
 #include "ui/UpDownControl.h"
 
@@ -607,7 +608,7 @@ void QtView::CloseWindow()
 
 bool QtView::OpenDocument(const std::string& path)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    return OpenWithDesktop(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 
 void QtView::SetTopMost(int state)

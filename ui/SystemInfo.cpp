@@ -62,6 +62,22 @@ bool DesktopServices::StartProgram(const std::filesystem::path& path)
 
 bool DesktopServices::OpenUrl(const QUrl& url)
 {
+    return OpenWithDesktop(url);
+}
+
+bool OpenWithDesktop(const QUrl& url)
+{
+    if (url.isLocalFile()) {
+        const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+        if (!query.isEmpty()) {
+            QProcess process;
+            process.start(query, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/html")});
+            if (process.waitForFinished(3000) && process.exitStatus() == QProcess::NormalExit &&
+                process.readAllStandardOutput().trimmed().isEmpty()) {
+                return false;
+            }
+        }
+    }
     return QDesktopServices::openUrl(url);
 }
 

@@ -87,6 +87,11 @@ private:
     QStringList m_searchPath;
 };
 
+/// Opens a document or web address with the desktop's default application. False when the desktop
+/// has none: no opener at all, or, for a local document, no application registered for web pages
+/// (the opener would start and fail without a word).
+bool OpenWithDesktop(const QUrl& url);
+
 /// Starts the system's information program: the one registered under "PATH" of `kSystemInfoKey`, or else
 /// "MSINFO32.EXE" in the folder registered under `kSystemInfoLocationKey`. When neither is registered, the
 /// file is missing or the program does not start, the user is told that no system information is

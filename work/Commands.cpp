@@ -84,8 +84,18 @@ void OpenHelp(Form1Core& form)
         form.prompts().MsgBox(kNoHelp, core::MessageButtons::Ok);
         return;
     }
-    // A desktop without a handler for web pages shows nothing, as a failed open did before.
-    form.view().OpenDocument(help.string());
+    if (!form.view().OpenDocument(help.string())) {
+        form.prompts().MsgBox(NoViewerText(form.CurrentLanguage(), help), core::MessageButtons::Ok);
+    }
+}
+
+std::string NoViewerText(std::string_view language, const std::filesystem::path& document)
+{
+    if (language == "English") {
+        return "No application on this desktop opens the help document.\rOpen it with a web browser:\r" +
+               document.string();
+    }
+    return "ヘルプの文書を開くアプリケーションがありません。\rWebブラウザで開いてください：\r" + document.string();
 }
 
 void RegisterCommandHandlers(core::EventRouter& events, Form1Core& form)

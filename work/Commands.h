@@ -1,5 +1,9 @@
 #pragma once
 
+#include <filesystem>
+#include <string>
+#include <string_view>
+
 namespace corvane::core {
 class EventRouter;
 class Form1Core;
@@ -12,8 +16,12 @@ namespace corvane::work {
 void RegisterCommandHandlers(core::EventRouter& events, core::Form1Core& form);
 
 /// Opens the help document beside the program with the desktop's handler, or tells the user it is
-/// missing.
+/// missing, or that no application on the desktop opens it (giving its path to open by hand).
 void OpenHelp(core::Form1Core& form);
+
+/// The notice that no application on the desktop opens `document`, in English when `language` is
+/// "English", else in Japanese; it names the document's path.
+std::string NoViewerText(std::string_view language, const std::filesystem::path& document);
 
 /// Asks for the mux ratio of the User mode until the answer is a number of at least 1 or the user
 /// cancels; a new ratio recalculates. The selected mode does not change.

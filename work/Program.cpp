@@ -19,7 +19,8 @@ constexpr const char* kReadTheTutorial = "使い方が分かりにくいです�
 
 } // namespace
 
-bool StartUpBeforeShow(core::Form1Core& form, const std::filesystem::path& executableFolder)
+bool StartUpBeforeShow(core::Form1Core& form, const std::filesystem::path& executableFolder,
+                       const std::optional<std::string>& language)
 {
     core::PlanState& plan = form.Plan();
     plan.LastTrackIndex = core::kTrackCount - 1;
@@ -36,6 +37,10 @@ bool StartUpBeforeShow(core::Form1Core& form, const std::filesystem::path& execu
         form.CurrentLanguage() = "Japanese";
     }
     settings::LoadDefaults(paths.DataPath, paths.DefaultIniPath, form.Defaults(), form.CurrentLanguage());
+    if (language) {
+        form.CurrentLanguage() = *language;
+        settings::WriteIni("HEAD", "Language", *language, paths.DefaultIniPath);
+    }
     settings::ApplyLanguage(form.view(), form.CurrentLanguage(), paths.LanguageIniPath);
     // The rows are built with the window; Clear shows the empty plan with the defaults.
     form.Clear();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace corvane::core {
 class Form1Core;
@@ -11,8 +13,10 @@ namespace corvane::work {
 /// The steps of the program's start that come before the window shows, in their order: the paths (by
 /// the layout around `executableFolder`), the flags, the first-run test, the defaults, the captions,
 /// Clear, the slot scan and one collection of the inputs. Gives true on the first run (no defaults file
-/// yet).
-bool StartUpBeforeShow(core::Form1Core& form, const std::filesystem::path& executableFolder);
+/// yet). A `language` given on the command line is set after the defaults are read and before the
+/// captions, and stored as the key "Language" of the defaults file (the only key written).
+bool StartUpBeforeShow(core::Form1Core& form, const std::filesystem::path& executableFolder,
+                       const std::optional<std::string>& language = std::nullopt);
 
 /// A window position in twips, top and left of the outer frame.
 struct WindowPosition

@@ -265,6 +265,27 @@ void LoadLastWork(Form1Core& form)
     LoadWork(form, "save");
 }
 
+bool WriteWorkDocument(settings::ProfileDocument& file, const core::PlanState& plan, std::string_view title)
+{
+    const bool titleStored = file.Write("HEAD", "TITLE", title);
+    file.Write("HEAD", "MSize", FormatDouble(plan.MediaSize));
+    file.Write("HEAD", "AllAudioBit", FormatDouble(plan.AllAudioBitrate));
+    file.Write("HEAD", "Format", FormatInt(static_cast<int>(plan.Format)));
+    file.Write("HEAD", "Byte", FormatInt(static_cast<int>(plan.Unit)));
+    file.Write("HEAD", "Frame", FormatInt(plan.Page));
+    file.Write("HEAD", "MPEG", FormatInt(static_cast<int>(plan.Mode)));
+    file.Write("HEAD", "UserConst", FormatDouble(plan.UserMuxRatio));
+    for (int t = 0; t < plan.UsedTracks; ++t) {
+        const core::Track& track = plan.Tracks[static_cast<std::size_t>(t)];
+        file.Write("DATA", FormatInt(t),
+                   FormatFloat(track.VideoFixed) + "," + FormatInt(track.VideoBitrate) + "," +
+                       FormatInt(track.AudioOwn) + "," + FormatFloat(track.AudioBitrate) + "," +
+                       FormatFloat(track.Length) + ",0");
+    }
+    file.Write("HEAD", "Number", FormatInt(plan.UsedTracks));
+    return titleStored;
+}
+
 void SaveWork(Form1Core& form, std::string_view workName, bool asLastWork)
 {
     core::View& view = form.view();
@@ -293,24 +314,8 @@ void SaveWork(Form1Core& form, std::string_view workName, bool asLastWork)
 
     // The work is built whole and replaces the former file in one step, so nothing of a longer former
     // work survives and a failure leaves the former work as it was.
-    const core::PlanState& plan = form.Plan();
     settings::ProfileDocument file;
-    const bool titleStored = file.Write("HEAD", "TITLE", title);
-    file.Write("HEAD", "MSize", FormatDouble(plan.MediaSize));
-    file.Write("HEAD", "AllAudioBit", FormatDouble(plan.AllAudioBitrate));
-    file.Write("HEAD", "Format", FormatInt(static_cast<int>(plan.Format)));
-    file.Write("HEAD", "Byte", FormatInt(static_cast<int>(plan.Unit)));
-    file.Write("HEAD", "Frame", FormatInt(plan.Page));
-    file.Write("HEAD", "MPEG", FormatInt(static_cast<int>(plan.Mode)));
-    file.Write("HEAD", "UserConst", FormatDouble(plan.UserMuxRatio));
-    for (int t = 0; t < plan.UsedTracks; ++t) {
-        const core::Track& track = plan.Tracks[static_cast<std::size_t>(t)];
-        file.Write("DATA", FormatInt(t),
-                   FormatFloat(track.VideoFixed) + "," + FormatInt(track.VideoBitrate) + "," +
-                       FormatInt(track.AudioOwn) + "," + FormatFloat(track.AudioBitrate) + "," +
-                       FormatFloat(track.Length) + ",0");
-    }
-    file.Write("HEAD", "Number", FormatInt(plan.UsedTracks));
+    const bool titleStored = WriteWorkDocument(file, form.Plan(), title);
     const bool saved = !file.SaveAtomically(WorkFilePath(form.Paths().DataPath, workName));
 
     if (!titleStored || !saved) {

@@ -6,6 +6,11 @@
 
 namespace corvane::core {
 class Form1Core;
+struct PlanState;
+} // namespace corvane::core
+
+namespace corvane::settings {
+class ProfileDocument;
 }
 
 namespace corvane::work {
@@ -43,6 +48,11 @@ void LoadLastWork(core::Form1Core& form);
 /// work. The last work is written under the title "LastWork" without a question. The file is replaced
 /// in one step, so a failure leaves the former work whole; "Saving Failed" tells the user.
 void SaveWork(core::Form1Core& form, std::string_view workName, bool asLastWork);
+
+/// Writes the plan into `file` under `title`, key by key in the order of a slot save, so that the
+/// document's bytes are those of a work file. Gives false when the title cannot be stored (it is not
+/// UTF-8 or holds a line break); the other keys are written all the same.
+bool WriteWorkDocument(settings::ProfileDocument& file, const core::PlanState& plan, std::string_view title);
 
 /// Asks whether to delete the work file of slot `slot` and, on OK, deletes it and scans the slots
 /// again.

@@ -100,6 +100,60 @@ TEST(CalcCli, OptionsAndTrackForms)
     EXPECT_EQ(full["Tracks"][5]["VideoBitrate"], full["Tracks"][65]["VideoBitrate"]);
 }
 
+TEST(CalcCli, MediaPresetsInWholeMegabytes)
+{
+    struct Case
+    {
+        const char* preset;
+        double megabytes;
+        int format;
+    };
+    for (const Case c :
+         {Case{"cd74", 650, 0}, Case{"cd80", 702, 0}, Case{"cd90", 790, 0}, Case{"cd99", 870, 0}, Case{"dvd5", 4482, 1},
+          Case{"dvd9", 8147, 1}, Case{"bd25", 23866, 1}, Case{"bd50", 47732, 1}}) {
+        const auto plan = Calc(std::string("--media ") + c.preset + " 3600");
+        EXPECT_EQ(plan["MediaSize"], c.megabytes) << c.preset;
+        EXPECT_EQ(plan["Format"], c.format) << c.preset;
+    }
+    EXPECT_EQ(Calc("--target vcd --media dvd5 3600")["Format"], 0) << "a target given wins";
+    const ProcessResult help = RunCli("calc --help");
+    EXPECT_NE(help.out.find("dvd9   8147"), std::string::npos) << help.out;
+}
+
+TEST(CalcCli, SummaryAndCheck)
+{
+    // Existing keys stay as they were; the summary comes last.
+    const auto ordered = nlohmann::ordered_json::parse(RunCli("calc --json 3600").out);
+    EXPECT_EQ(ordered.begin().key(), "MediaSize");
+    EXPECT_EQ((--ordered.end()).key(), "Summary");
+    const auto plan = Calc("3600");
+    const auto& summary = plan.at("Summary");
+    EXPECT_EQ(summary["VideoBitrate"], 1593);
+    EXPECT_EQ(summary["Fits"], true);
+    EXPECT_EQ(summary["ImageSectors"], 357744);
+    EXPECT_EQ(summary["DiscSectors"], 359424);
+    EXPECT_EQ(summary["ImageFits"], true);
+    EXPECT_FALSE(Calc("--target hdd 3600")["Summary"].contains("ImageSectors"));
+
+    struct Case
+    {
+        const char* arguments;
+        int exitCode;
+    };
+    for (const Case c : {Case{"calc --check 3600", 0}, Case{"calc --check --media-size 100 3600", 3},
+                         Case{"calc --check --target hdd --media-size 100 600@2000", 3},
+                         Case{"calc --media-size 100 3600", 0}, Case{"plan --check /no/such.dat", 1}}) {
+        EXPECT_EQ(RunCli(c.arguments).exitCode, c.exitCode) << c.arguments;
+    }
+    // 20 tracks of 12 s on 40 MB: the classic room holds them, the authored image does not.
+    const ProcessResult twenty =
+        RunCli("calc --check --media-size 40 12 12 12 12 12 12 12 12 12 12 12 12 12 12 12 12 12 12 12 12");
+    EXPECT_EQ(twenty.exitCode, 3);
+    EXPECT_NE(twenty.out.find("Fits                yes"), std::string::npos) << twenty.out;
+    EXPECT_NE(twenty.out.find("does not fit"), std::string::npos) << twenty.out;
+    EXPECT_NE(twenty.err.find("warning: the authored VideoCD image needs"), std::string::npos) << twenty.err;
+}
+
 TEST(CalcCli, BadArgumentsExitTwoAndComputeNothing)
 {
     std::string tooMany;
@@ -132,6 +186,9 @@ TEST(CalcCli, BadArgumentsExitTwoAndComputeNothing)
         {"12a", "track 1"},
         {"''", "track 1"},
         {tooMany, "70 tracks"},
+        {"--media dvd10 60", "--media"},
+        {"--media dvd5 --media-size 4000 60", "--media"},
+        {"--title x 60", "--title"},
     };
     for (const auto& c : cases) {
         const ProcessResult run = RunCli("calc" + (c.arguments.empty() ? "" : " " + c.arguments));

@@ -50,12 +50,13 @@ public:
     bool OpenUrl(const QUrl& url) override
     {
         opened.push_back(url);
-        return true;
+        return openSucceeds;
     }
 
     std::map<std::string, std::string> registry;
     std::set<std::string> files;
     bool startSucceeds = true;
+    bool openSucceeds = true;
     mutable std::vector<std::string> reads;
     std::vector<std::string> started;
     std::vector<QUrl> opened;
@@ -134,6 +135,23 @@ void AboutBoxTest::homePageOpensTheDocumentBesideTheProgram()
         QVERIFY(prompts.asked.isEmpty());
         QVERIFY(box.isVisible());
     }
+
+    // No application opens it: the notice gives the path, in the box's language.
+    FakeServices services;
+    services.files.insert(document.toStdString());
+    services.openSucceeds = false;
+    testing::UiScriptedPrompts prompts;
+    prompts.Answer(core::MessageAnswer::Ok);
+    AboutBox box("/opt/corvane", services, &prompts);
+    box.SetLanguage("English");
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QTest::mouseClick(box.findChild<QLabel*>(QStringLiteral("Label2")), Qt::LeftButton);
+    QCOMPARE(prompts.asked.size(), 1);
+    QVERIFY2(
+        prompts.asked.front().startsWith(QStringLiteral("No application on this desktop opens the help document.")),
+        qPrintable(prompts.asked.front()));
+    QVERIFY(prompts.asked.front().endsWith(document));
 }
 
 void AboutBoxTest::systemInfoSteps()

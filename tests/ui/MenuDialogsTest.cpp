@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
@@ -36,6 +37,7 @@ private slots:
     void customOkStoresAndReadsTheDefaults();
     void customCancelStillReadsTheDefaults();
     void versionShowsTheAboutBoxModally();
+    void helpWithoutAViewerGivesThePath();
 
 private:
     QAction* Menu(const char* name) { return f.window->findChild<QAction*>(QString::fromLatin1(name)); }
@@ -117,6 +119,31 @@ void MenuDialogsTest::versionShowsTheAboutBoxModally()
     QVERIFY(driven);
     QVERIFY(mainWindowBlocked);
     QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+void MenuDialogsTest::helpWithoutAViewerGivesThePath()
+{
+    const QString document = f.ProgramFile("MPEGCorvane.html");
+    QFile file(document);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<!DOCTYPE html>\n");
+    file.close();
+    // A desktop where nothing is registered for web pages: xdg-mime answers with nothing.
+    QTemporaryDir bin;
+    QFile query(bin.filePath(QStringLiteral("xdg-mime")));
+    QVERIFY(query.open(QIODevice::WriteOnly));
+    query.write("#!/bin/sh\nexit 0\n");
+    query.close();
+    query.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit());
+    f.prompts.Answer(core::MessageAnswer::Ok);
+    Menu("mnuMenu(10)")->trigger();
+    qputenv("PATH", path);
+    QCOMPARE(f.prompts.asked.size(), 1);
+    QVERIFY2(f.prompts.asked.front().contains(QStringLiteral("ヘルプの文書を開くアプリケーションがありません")),
+             qPrintable(f.prompts.asked.front()));
+    QVERIFY2(f.prompts.asked.front().endsWith(document), qPrintable(f.prompts.asked.front()));
 }
 
 QObject* MakeMenuDialogsTest()

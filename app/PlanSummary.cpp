@@ -1,0 +1,176 @@
+#include "app/PlanSummary.h"
+
+#include "core/Plan.h"
+
+#include <cmath>
+#include <iomanip>
+#include <limits>
+#include <ostream>
+#include <sstream>
+
+namespace corvane::cli {
+
+namespace {
+
+constexpr double kBytesPerMB = 1048576;
+
+std::string Fixed(double value, int decimals)
+{
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << std::fixed << std::setprecision(decimals) << value;
+    return text.str();
+}
+
+// The size a track gets at video bitrate `v`, computed and stored as the plan computes it.
+float TrackSizeMB(const core::Track& t, std::int32_t v, double a, double m)
+{
+    if (t.Length == 0) {
+        return 0;
+    }
+    return static_cast<float>((v / 8.0 / a + t.AudioBitrate / 8.0) * t.Length / 1024 * m);
+}
+
+// The image sectors with the automatic tracks at `v`, or at their planned sizes without one.
+std::int64_t ImageSectors(const core::PlanState& plan, std::optional<std::int32_t> v)
+{
+    const double a = core::UnitDivisor(plan.Unit);
+    const double m = core::MuxFactor(plan);
+    std::int64_t sectors = kVcdFixedSectors;
+    for (int i = 0; i < plan.UsedTracks; ++i) {
+        const core::Track& t = plan.Tracks[static_cast<std::size_t>(i)];
+        if (t.Length <= 0) {
+            continue; // a gap is no file and no track on the disc
+        }
+        const float sizeMB = v && t.VideoFixed == 0 ? TrackSizeMB(t, *v, a, m) : t.SizeMB;
+        sectors += TrackSectors(static_cast<double>(sizeMB) * kBytesPerMB, t.Length) + kVcdTrackOverheadSectors;
+    }
+    return sectors;
+}
+
+} // namespace
+
+std::int64_t DiscSectors(double mediaSizeMB)
+{
+    return static_cast<std::int64_t>(std::floor(mediaSizeMB * kVcdSectorsPerMB));
+}
+
+std::int64_t TrackSectors(double bytes, double seconds)
+{
+    const double packs = std::ceil(std::max(bytes, 0.0) / kVcdSectorBytes);
+    const double standard = std::ceil(seconds * kVcdSectorsPerSecond);
+    return static_cast<std::int64_t>(std::max(packs, standard));
+}
+
+ImagePrediction PredictImage(const core::PlanState& plan)
+{
+    ImagePrediction image;
+    image.imageSectors = ImageSectors(plan, std::nullopt);
+    image.discSectors = DiscSectors(plan.MediaSize);
+    image.fits = image.imageSectors <= image.discSectors;
+    return image;
+}
+
+std::optional<std::int32_t> AuthoringExactRate(const core::PlanState& plan)
+{
+    bool anyAutomatic = false;
+    for (int i = 0; i < plan.UsedTracks; ++i) {
+        anyAutomatic = anyAutomatic || plan.Tracks[static_cast<std::size_t>(i)].VideoFixed == 0;
+    }
+    const std::int64_t disc = DiscSectors(plan.MediaSize);
+    if (!anyAutomatic || ImageSectors(plan, 0) > disc) {
+        return std::nullopt;
+    }
+    // The image grows with the rate: the highest rate that fits lies between low and high.
+    std::int64_t low = 0;
+    std::int64_t high = std::numeric_limits<std::int32_t>::max();
+    while (low < high) {
+        const std::int64_t mid = low + (high - low + 1) / 2;
+        if (ImageSectors(plan, static_cast<std::int32_t>(mid)) <= disc) {
+            low = mid;
+        } else {
+            high = mid - 1;
+        }
+    }
+    return static_cast<std::int32_t>(low);
+}
+
+PlanSummary SummarizePlan(const core::PlanState& plan)
+{
+    PlanSummary summary;
+    const double a = core::UnitDivisor(plan.Unit);
+    const double m = core::MuxFactor(plan);
+    double automaticLength = 0;
+    double storingSlackMB = 0;
+    for (int i = 0; i < plan.UsedTracks; ++i) {
+        const core::Track& t = plan.Tracks[static_cast<std::size_t>(i)];
+        if (t.VideoFixed == 0) {
+            automaticLength += t.Length;
+            if (!summary.videoBitrate) {
+                summary.videoBitrate = t.VideoBitrate;
+            }
+        }
+        // Each size is stored as a 32-bit float: half a step of its last digit either way.
+        storingSlackMB +=
+            (std::nextafter(std::fabs(t.SizeMB), std::numeric_limits<float>::infinity()) - std::fabs(t.SizeMB)) / 2.0;
+    }
+    summary.roomMB = plan.AvailableKB / 1024;
+    summary.streamMB = core::StreamSizeMB(plan);
+    summary.freeMB = summary.roomMB - summary.streamMB;
+    summary.allowanceMB = 0.5 / a * automaticLength * m / 8 / 1024;
+    summary.fits = (!summary.videoBitrate || *summary.videoBitrate >= 0) &&
+                   summary.freeMB >= -(summary.allowanceMB + storingSlackMB);
+    if (plan.Format == core::MediaFormat::VideoCD) {
+        summary.image = PredictImage(plan);
+    }
+    return summary;
+}
+
+nlohmann::ordered_json SummaryJson(const PlanSummary& summary)
+{
+    nlohmann::ordered_json json;
+    json["VideoBitrate"] = summary.videoBitrate ? nlohmann::ordered_json(*summary.videoBitrate) : nullptr;
+    json["RoomMB"] = summary.roomMB;
+    json["StreamMB"] = summary.streamMB;
+    json["FreeMB"] = summary.freeMB;
+    json["Fits"] = summary.fits;
+    if (summary.image) {
+        json["ImageSectors"] = summary.image->imageSectors;
+        json["DiscSectors"] = summary.image->discSectors;
+        json["ImageFits"] = summary.image->fits;
+    }
+    return json;
+}
+
+void PrintSummary(std::ostream& out, const PlanSummary& summary)
+{
+    out << "Common video rate   " << (summary.videoBitrate ? std::to_string(*summary.videoBitrate) + " kbps" : "-")
+        << '\n'
+        << "Room                " << Fixed(summary.roomMB, 3) << " MB\n"
+        << "Free                " << Fixed(summary.freeMB, 3) << " MB\n"
+        << "Fits                " << (summary.fits ? "yes" : "no");
+    if (summary.fits && summary.freeMB < 0) {
+        out << " (over by no more than the rounding of the common rate)";
+    }
+    out << '\n';
+    if (summary.image) {
+        const auto& image = *summary.image;
+        out << "VideoCD image       " << image.imageSectors << " of " << image.discSectors << " sectors ("
+            << Fixed(image.discSectors > 0
+                         ? 100.0 * static_cast<double>(image.imageSectors) / static_cast<double>(image.discSectors)
+                         : 0.0,
+                     2)
+            << " %), " << (image.fits ? "fits" : "does not fit") << '\n';
+    }
+}
+
+void WarnAboutImage(std::ostream& err, const PlanSummary& summary)
+{
+    if (summary.image && !summary.image->fits) {
+        err << "warning: the authored VideoCD image needs " << summary.image->imageSectors << " sectors, the disc has "
+            << summary.image->discSectors << " (" << summary.image->imageSectors - summary.image->discSectors
+            << " over)\n";
+    }
+}
+
+} // namespace corvane::cli

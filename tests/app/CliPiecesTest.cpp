@@ -1,0 +1,319 @@
+// The pieces behind fit, check and the plan summary, tested in the process.
+#include "CliProcess.h"
+#include "ScriptedPrompts.h"
+#include "TemporaryFolder.h"
+#include "app/CalcCommand.h"
+#include "app/FfmpegScript.h"
+#include "app/PlanSummary.h"
+#include "app/VcdSectors.h"
+#include "core/Controls.h"
+#include "core/HeadlessForm.h"
+#include "core/Paths.h"
+#include "work/WorkFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/wait.h>
+
+namespace {
+
+using namespace corvane;
+using namespace corvane::testing;
+
+// The plan `calc` makes of these arguments, in this process.
+void Plan(core::HeadlessForm& h, const std::vector<std::string>& args)
+{
+    std::string error;
+    const auto options = cli::ParseCalcArguments(args, error);
+    ASSERT_TRUE(options) << error;
+    cli::RunCalc(*options, h);
+}
+
+// What /bin/sh makes of one quoted word.
+std::string ThroughShell(const std::string& word)
+{
+    const std::string command = "printf %s " + word;
+    FILE* shell = ::popen(command.c_str(), "r");
+    std::string out;
+    char buffer[256];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, shell)) > 0;) {
+        out.append(buffer, got);
+    }
+    ::pclose(shell);
+    return out;
+}
+
+TEST(ShellQuote, AnyBytesComeThroughTheShellUnchanged)
+{
+    for (const std::string& text :
+         std::vector<std::string>{"plain", "it's", "''", "-n", "a\nb", "$(echo no)", "`echo no`", "*", "back\\slash",
+                                  "Ep 1: Pilot.mkv", std::string("\xff\xfe\x82\xa0 cp932"), std::string("tab\there")}) {
+        EXPECT_EQ(ThroughShell(cli::ShellQuote(text)), text) << text;
+    }
+}
+
+TEST(OutputName, UniqueInTheFolder)
+{
+    std::set<std::string> taken{"a.mpg", "b-2.mpg"};
+    EXPECT_EQ(cli::OutputName("/x/a.mkv", taken), "a-2.mpg");
+    EXPECT_EQ(cli::OutputName("/y/a.avi", taken), "a-3.mpg");
+    EXPECT_EQ(cli::OutputName("/x/b.mkv", taken), "b.mpg");
+    EXPECT_EQ(cli::OutputName("/x/b.mp4", taken), "b-3.mpg") << "b-2.mpg is in the folder";
+    EXPECT_EQ(cli::OutputName("/x/Ep.1.part.mkv", taken), "Ep.1.part.mpg");
+    EXPECT_EQ(cli::OutputName("/x/.hidden", taken), ".hidden.mpg");
+    EXPECT_EQ(cli::OutputName("/x/-n\nline", taken), "-n\nline.mpg");
+}
+
+TEST(AimedVideoBits, NeverAboveThePlanAndTheFileStaysInsideItsSize)
+{
+    struct Case
+    {
+        int mode;
+        bool kilo1024;
+        std::int32_t kbps;
+        double audio;
+        double seconds;
+    };
+    for (const Case c : {Case{0, false, 1150, 224, 20}, Case{1, false, 2400, 224, 20}, Case{2, true, 3000, 192, 600},
+                         Case{3, false, 1500, 128, 20}, Case{3, false, 8000, 384, 7200}, Case{4, true, 6000, 0, 45}}) {
+        cli::EncodeTrack track{"/in", c.kbps, c.audio, c.seconds, 0, {}};
+        const double m[] = {1.0119, 1.0145, 1.02, 1.015, 1.0166};
+        const double a = c.kilo1024 ? 1 : 1.024;
+        track.plannedBytes = (c.kbps / a + c.audio) / 8 * c.seconds * 1024 * m[c.mode];
+        const std::int64_t aimed = cli::AimedVideoBits(c.mode, c.kilo1024, track);
+        const std::int64_t planned = std::int64_t{c.kbps} * (c.kilo1024 ? 1024 : 1000);
+        EXPECT_LE(aimed, planned) << c.mode;
+        const auto& format = cli::FormatOfMode(c.mode);
+        const double file =
+            format.rateFactor * (static_cast<double>(aimed) + c.audio * 1000) / 8 * c.seconds + format.fileBytes;
+        EXPECT_LE(file, track.plannedBytes * (1 - cli::kSafetyShare) + 1) << c.mode;
+        EXPECT_GT(aimed, planned * 9 / 10) << c.mode;
+    }
+}
+
+TEST(FfmpegScript, CommandsPerMode)
+{
+    const cli::SourcePictures pal{true, 320, 241, 25, 1};
+    const cli::SourcePictures film{true, 640, 480, 24000, 1001};
+    const cli::SourcePictures slow{true, 176, 144, 15, 1};
+    cli::EncodeJob job;
+    job.outputFolder = "/out";
+    job.tracks = {{"/in/a.mkv", 1150, 224, 20, 3.6e6, pal}, {"/in/b.mkv", 1150, 0, 20, 3.6e6, film}};
+    std::string error;
+    auto script = cli::BuildFfmpegScript(job, error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_EQ(script->rfind("#!/bin/sh\n", 0), 0u);
+    EXPECT_NE(script->find("\nset -eu\n"), std::string::npos);
+    EXPECT_NE(script->find("-i 'file:/in/a.mkv'"), std::string::npos);
+    EXPECT_NE(script->find("-target pal-vcd -b:v "), std::string::npos) << *script;
+    EXPECT_NE(script->find("-target ntsc-vcd"), std::string::npos) << *script;
+    EXPECT_NE(script->find(" -maxrate:v "), std::string::npos);
+    EXPECT_NE(script->find(" -an 'file:/out/b.mpg'\n"), std::string::npos) << *script;
+
+    job.mode = 3; // Mpeg1
+    job.tracks = {{"/in/c.mkv", 1000, 128, 20, 3e6, slow}, {"/in/d.mkv", 1000, 128, 20, 3e6, pal}};
+    script = cli::BuildFfmpegScript(job, error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_NE(script->find("-c:v mpeg1video -r 24000/1001 -s 176x144"), std::string::npos)
+        << "15 fps is no MPEG-1 rate";
+    EXPECT_NE(script->find("-r 25 -s 320x240"), std::string::npos) << "an odd height is made even";
+    EXPECT_NE(script->find("-b:a 128k -f mpeg 'file:/out/c.mpg'"), std::string::npos) << *script;
+
+    job.mode = 4;
+    job.tracks = {{"/in/e.mkv", 1000, 224, 20, 3e6, pal}, {"/in/f.mkv", 1000, 240, 20, 3e6, pal}};
+    EXPECT_FALSE(cli::BuildFfmpegScript(job, error));
+    EXPECT_NE(error.find("track 2"), std::string::npos) << error;
+    EXPECT_NE(error.find("240"), std::string::npos) << error;
+}
+
+// MPEG-1 pack header (12 bytes) with a system clock of 0.
+std::string PackHeader()
+{
+    return std::string("\x00\x00\x01\xBA\x21\x00\x01\x00\x01\x80\x1B\x91", 12);
+}
+
+std::string Packet(unsigned char stream, std::size_t payload)
+{
+    std::string packet("\x00\x00\x01", 3);
+    packet += static_cast<char>(stream);
+    packet += static_cast<char>(payload >> 8);
+    packet += static_cast<char>(payload & 0xFF);
+    return packet + std::string(payload, '\x55');
+}
+
+// One sector: a pack holding a packet, filled with zeros to 2324 bytes.
+std::string Sector(std::size_t payload = 2000)
+{
+    std::string sector = PackHeader() + Packet(0xE0, payload);
+    return sector + std::string(2324 - sector.size(), '\0');
+}
+
+TEST(VcdSectors, CountsPacksAndPaddingSectors)
+{
+    const std::string zeros(2324, '\0');
+    EXPECT_EQ(cli::CountVcdSectors(Sector() + Sector() + zeros + zeros + Sector()).sectors, 5);
+    EXPECT_EQ(cli::CountVcdSectors(zeros + Sector()).sectors, 2);
+    // A pack filled by a padding packet, and the last pack holding the end code.
+    const std::string padded = PackHeader() + Packet(0xC0, 200) + Packet(0xBE, 2324 - 12 - 206 - 6);
+    ASSERT_EQ(padded.size(), 2324u);
+    std::string last = PackHeader() + Packet(0xE0, 100) + std::string("\x00\x00\x01\xB9", 4);
+    last += std::string(2324 - last.size(), '\0');
+    EXPECT_EQ(cli::CountVcdSectors(padded + Sector(2312 - 6) + last).sectors, 3);
+    // An MPEG-2 pack header: 14 bytes and its stuffing.
+    std::string mpeg2("\x00\x00\x01\xBA\x44\x00\x04\x00\x04\x01\x01\x89\xC3\xFA\xFF\xFF", 16);
+    mpeg2 += Packet(0xE0, 1000);
+    mpeg2 += std::string(2324 - mpeg2.size(), '\0');
+    EXPECT_EQ(cli::CountVcdSectors(mpeg2 + Sector()).sectors, 2);
+    EXPECT_EQ(cli::CountVcdSectors("").sectors, 0);
+}
+
+TEST(VcdSectors, RefusesWhatTheAuthoringToolWouldCut)
+{
+    struct Case
+    {
+        std::string stream;
+        std::string message;
+    };
+    const Case cases[] = {
+        {Packet(0xE0, 100) + Sector(), "a packet without a pack header (stream 0xE0) at byte 0"},
+        {Sector() + PackHeader() + Packet(0xE0, 2000) + Packet(0xC0, 400), "a pack of more than one sector"},
+        {Sector() + PackHeader() + Packet(0xE0, 2000).substr(0, 900), "a truncated packet at byte 2336"},
+        {Sector() + "RIFF....WAVE", "no MPEG start code at byte 2324"},
+        {Sector() + std::string("\x00\x00\x01\xB3", 4), "start code 0xB3"},
+        {Sector(100) + std::string("\x00\x00\x01\xB9", 4) + Packet(0xE0, 10), "a packet without a pack header"},
+    };
+    for (const auto& c : cases) {
+        const auto count = cli::CountVcdSectors(c.stream);
+        EXPECT_NE(count.error.find(c.message), std::string::npos) << c.message << " / " << count.error;
+        EXPECT_EQ(count.sectors, 0);
+    }
+}
+
+TEST(PlanSummary, FitsWithinTheRoundingOfTheCommonRate)
+{
+    core::HeadlessForm one;
+    Plan(one, {"3600"});
+    auto summary = cli::SummarizePlan(one.form.Plan());
+    EXPECT_EQ(summary.videoBitrate, 1593);
+    EXPECT_NEAR(summary.roomMB, 791.284, 0.0005);
+    EXPECT_NEAR(summary.freeMB, -0.1015, 0.0005);
+    EXPECT_TRUE(summary.fits) << "791.386 MB stand in 791.284 MB by the rounding of 1592.77 alone";
+    ASSERT_TRUE(summary.image);
+    // ceil(791.3856811523438 MB / 2324 bytes) = 357069 packs, 225 for the track, 450 for the disc.
+    EXPECT_EQ(summary.image->imageSectors, 357744);
+    EXPECT_EQ(summary.image->discSectors, 702 * 512);
+    EXPECT_TRUE(summary.image->fits);
+
+    core::HeadlessForm negative;
+    Plan(negative, {"--media-size", "1", "3600"});
+    summary = cli::SummarizePlan(negative.form.Plan());
+    EXPECT_LT(*summary.videoBitrate, 0);
+    EXPECT_FALSE(summary.fits);
+
+    core::HeadlessForm fixedOnly;
+    Plan(fixedOnly, {"--target", "hdd", "--media-size", "100", "600@1200", "600@1200"});
+    summary = cli::SummarizePlan(fixedOnly.form.Plan());
+    EXPECT_FALSE(summary.videoBitrate);
+    EXPECT_FALSE(summary.image) << "no image for a hard disk";
+    EXPECT_FALSE(summary.fits) << "198.7 MB of fixed tracks on 100 MB";
+
+    // Twenty 12-second tracks on 40 MB: the classic room takes them, the disc does not.
+    std::vector<std::string> many{"--media-size", "40"};
+    many.insert(many.end(), 20, "12");
+    core::HeadlessForm twenty;
+    Plan(twenty, many);
+    summary = cli::SummarizePlan(twenty.form.Plan());
+    EXPECT_TRUE(summary.fits);
+    EXPECT_FALSE(summary.image->fits);
+    // At 75 sectors a second at least: 20 × (900 + 225) + 450.
+    EXPECT_GE(summary.image->imageSectors, 22950);
+}
+
+TEST(PlanSummary, AuthoringExactRateIsTheHighestThatFits)
+{
+    struct Case
+    {
+        std::vector<std::string> options;
+        std::vector<std::string> tracks;
+    };
+    for (const Case& c : {Case{{"--media-size", "702"}, {"1500", "1400", "1300:128", "200@1150"}},
+                          Case{{"--media-size", "14"}, {"20", "23", "27"}},
+                          Case{{"--media-size", "650", "--kb", "1024", "--mode", "svcd"}, {"1200", "1300"}}}) {
+        core::HeadlessForm h;
+        auto args = c.options;
+        args.insert(args.end(), c.tracks.begin(), c.tracks.end());
+        Plan(h, args);
+        const auto rate = cli::AuthoringExactRate(h.form.Plan());
+        ASSERT_TRUE(rate);
+        for (const std::int32_t v : {*rate, *rate + 1}) {
+            // The same plan with the automatic tracks fixed at v, as fit types it.
+            auto fixed = c.options;
+            for (const auto& track : c.tracks) {
+                fixed.push_back(track.find('@') == std::string::npos ? track + "@" + std::to_string(v) : track);
+            }
+            core::HeadlessForm atRate;
+            Plan(atRate, fixed);
+            EXPECT_EQ(cli::PredictImage(atRate.form.Plan()).fits, v == *rate) << v;
+        }
+    }
+    core::HeadlessForm tooMany;
+    std::vector<std::string> many{"--media-size", "12"};
+    many.insert(many.end(), 20, "3");
+    Plan(tooMany, many);
+    EXPECT_FALSE(cli::AuthoringExactRate(tooMany.form.Plan())) << "75 sectors a second do not fit";
+}
+
+TEST(SaveOption, WritesTheBytesOfASlotSave)
+{
+    TemporaryFolder folder;
+    const std::vector<std::string> args{"--target",     "hdd",    "--mode",   "user", "--mux",     "1.25",
+                                        "--media-size", "4482.5", "3600:128", "0",    "1800@2500", "45.25"};
+    std::string quoted;
+    for (const auto& arg : args) {
+        quoted += " '" + arg + "'";
+    }
+    const auto saved = folder / "plan.dat";
+    const ProcessResult run = RunCli("calc --save '" + saved.string() + "' --title 'Disc 1: ディスク'" + quoted);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    // The same plan saved into slot 0 by the window's save, the title typed into the input box.
+    ScriptedPrompts prompts;
+    core::HeadlessForm h(prompts);
+    Plan(h, args);
+    h.form.Paths() = core::ProgramPaths::ForProgramFolder(folder.Path());
+    std::filesystem::create_directory(h.form.Paths().DataPath);
+    prompts.Input("Disc 1: ディスク,True");
+    work::SaveWork(h.form, "0", false);
+    EXPECT_EQ(ReadBytes(saved), ReadBytes(h.form.Paths().DataPath / "work0.dat"));
+
+    const ProcessResult shown = RunCli("plan --json '" + saved.string() + "'");
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    EXPECT_NE(shown.out.find("\"Title\":\"Disc 1: ディスク\""), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("\"UsedTracks\":4"), std::string::npos) << shown.out;
+}
+
+TEST(SaveOption, NeverThroughALinkNorOverAFolder)
+{
+    TemporaryFolder folder;
+    WriteBytes(folder / "elsewhere.txt", "keep me");
+    std::filesystem::create_symlink(folder / "elsewhere.txt", folder / "link.dat");
+    std::filesystem::create_directory(folder / "dir.dat");
+
+    const ProcessResult link = RunCli("calc --save '" + (folder / "link.dat").string() + "' 3600");
+    EXPECT_EQ(link.exitCode, 1);
+    EXPECT_NE(link.err.find("symbolic link"), std::string::npos) << link.err;
+    EXPECT_EQ(ReadBytes(folder / "elsewhere.txt"), "keep me");
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.dat"));
+
+    EXPECT_EQ(RunCli("calc --save '" + (folder / "dir.dat").string() + "' 3600").exitCode, 1);
+    EXPECT_EQ(RunCli("calc --save '" + (folder / "no" / "such.dat").string() + "' 3600").exitCode, 1);
+
+    const ProcessResult title =
+        RunCli("calc --save '" + (folder / "t.dat").string() + "' --title \"$(printf 'a\\nb')\" 60");
+    EXPECT_EQ(title.exitCode, 2);
+    EXPECT_EQ(RunCli("calc --title x 60").exitCode, 2) << "a title without --save";
+    EXPECT_EQ(folder.Entries(), (std::set<std::string>{"dir.dat", "elsewhere.txt", "link.dat"}));
+}
+
+} // namespace
