@@ -152,9 +152,10 @@ TEST_F(FakeHelper, GivesUpTheFileOnceTheCancelDescriptorIsReadable)
     ASSERT_EQ(::write(ends[1], "x", 1), 1);
     EXPECT_EQ(ProcessMediaProber(slow, ProcessMediaProber::kDefaultDeadline, ends[0]).ProbeMediaLength("/a.mpg"),
               kFailed);
-    const auto pids = StartedPids();
-    ASSERT_EQ(pids.size(), 2U);
-    EXPECT_TRUE(EndsWithinSeconds(pids.back()));
+    // The cancelled helper is killed, whether or not it got as far as noting its number.
+    for (const pid_t pid : StartedPids()) {
+        EXPECT_TRUE(EndsWithinSeconds(pid)) << "process " << pid << " outlived the probe";
+    }
     ::close(ends[0]);
     ::close(ends[1]);
 }
