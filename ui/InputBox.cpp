@@ -1,12 +1,11 @@
 #include "ui/InputBox.h"
 
+#include "ui/DialogFrame.h"
 #include "ui/Twips.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace corvane::ui {
 
@@ -28,9 +27,7 @@ void MakeToolWindow(QDialog* dialog, int widthTwips, int heightTwips)
 
 void Centre(QDialog* dialog)
 {
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    dialog->move(screen.x() + (screen.width() - dialog->width()) / 2,
-                 screen.y() + (screen.height() - dialog->height()) / 2);
+    CentreOnScreen(dialog);
 }
 
 } // namespace
