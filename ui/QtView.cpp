@@ -448,7 +448,12 @@ void QtView::SetText(std::string_view name, std::string_view text)
 {
     const Control& c = Find(name);
     // A caption shows at most what the window system can take; the program reads back the whole text.
-    const std::string shown = c.design->kind == ControlKind::TextBox ? std::string(text) : core::CutForDisplay(text);
+    std::string cut;
+    std::string_view shown = text;
+    if (c.design->kind != ControlKind::TextBox) {
+        cut = core::CutForDisplay(text);
+        shown = cut;
+    }
     if (shown.size() != text.size()) {
         m_uncut.insert_or_assign(std::string(name), std::string(text));
     } else if (const auto uncut = m_uncut.find(name); uncut != m_uncut.end()) {

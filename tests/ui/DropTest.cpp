@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <unistd.h>
 
 using namespace corvane;
 
@@ -136,6 +137,8 @@ void DropTest::aDropIsACopyAndANameKeepsItsBytes()
     QDragEnterEvent moveOnly(centre, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &moveOnly);
     QVERIFY(!moveOnly.isAccepted());
+    // The temporary folder's clean-up could not name the file.
+    QCOMPARE(::unlink(path.constData()), 0);
 }
 
 void DropTest::doubleClickClearsTheRow()
