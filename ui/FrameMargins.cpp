@@ -81,7 +81,7 @@ QMargins ExpectedFrameMargins(Qt::WindowFlags flags, QSize size)
     xcb_flush(connection);
 
     // The manager sets the estimate on the window at once; a short wait covers a busy one.
-    constexpr int kTries = 50;
+    constexpr int kTries = 250;
     for (int i = 0; i < kTries; ++i) {
         const auto value = Property(connection, id, extents, XCB_ATOM_CARDINAL, 4);
         if (value && value->format == 32 && value->value_len == 4) {
@@ -91,7 +91,7 @@ QMargins ExpectedFrameMargins(Qt::WindowFlags flags, QSize size)
             return QMargins(qRound(sides[0] / ratio), qRound(sides[2] / ratio), qRound(sides[1] / ratio),
                             qRound(sides[3] / ratio));
         }
-        QThread::msleep(5);
+        QThread::msleep(1);
     }
     return {};
 }
