@@ -1,9 +1,12 @@
 #include "app/WindowOptions.h"
+#include "core/TerminationSignals.h"
 #include "ui/Form1.h"
+#include "ui/SessionGuard.h"
 
 #include <QApplication>
 #include <QIcon>
 
+#include <csignal>
 #include <iostream>
 
 int main(int argc, char* argv[])
@@ -15,6 +18,9 @@ int main(int argc, char* argv[])
     if (options.exitCode) {
         return *options.exitCode;
     }
+    // From here on, SIGTERM, SIGHUP and SIGINT only wake the event loop, which ends the program as a
+    // close of its window does.
+    corvane::core::TerminationSignals::Install();
     QApplication app(argc, argv);
     QIcon icon;
     for (const char* size : {"32", "64", "256"}) {
@@ -23,6 +29,16 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(icon);
     QGuiApplication::setDesktopFileName(QStringLiteral("mpeg-corvane"));
     corvane::ui::Form1 window(QCoreApplication::applicationDirPath().toStdString());
+    corvane::ui::SessionGuard guard(window);
     window.StartUp(options.language);
-    return app.exec();
+    guard.SaveAtUnexpectedExit();
+    const int status = QApplication::exec();
+
+    // Ended by a signal: once everything is saved, the program ends by that signal, so that whoever
+    // sent it sees it did.
+    if (const int signal = corvane::core::TerminationSignals::Received(); signal != 0 && window.ShutDownDone()) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
+    return status;
 }

@@ -333,11 +333,13 @@ void Form1Core::RegisterHandlers(EventRouter& events)
     events.On("UDAllAudioBit", K::Change, [this](Event&, int) { OnCommonAudioBitrateChanged(); });
     events.On("ChkOnTop", K::Click, [this](Event&, int) { m_view.SetTopMost(m_view.Value("ChkOnTop")); });
 
-    // Boxes that only the program writes take no keys.
+    // Boxes that only the program writes take no keys. A click on one takes the focus away from the box
+    // the user left, so that a key typed next edits no other box.
     const auto discard = [](Event& e, int) { e.key = 0; };
     for (auto box : {"LblAllABit", "InfoLabel"}) {
         events.On(box, K::KeyPress, discard);
         events.On(box, K::KeyDown, discard);
+        events.On(box, K::MouseDown, [this](Event&, int) { m_view.SetFocus(kFocusSink); });
     }
 
     // The numeric fields refuse every key that would leave something other than a number within

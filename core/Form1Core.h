@@ -51,7 +51,8 @@ public:
     bool BankSwitched() const { return m_bankSwitched; }
 
     /// True while dropped media files are being measured: further drops are refused, and a close
-    /// asked for meanwhile (`CloseRequested`) is carried out when the measuring ends.
+    /// asked for meanwhile (`CloseRequested`) ends the measuring after the file at hand and is carried
+    /// out then.
     bool& DropRunning() { return m_dropRunning; }
     bool& CloseRequested() { return m_closeRequested; }
 

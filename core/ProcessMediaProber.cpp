@@ -174,9 +174,9 @@ std::optional<pid_t> StartHelper(const std::filesystem::path& cli, const std::st
     return pid;
 }
 
-// Reads until the helper closes its output. False at the deadline, on a read error, or when the
-// output grows past `limit`.
-bool ReadAll(int fd, Clock::time_point deadline, std::size_t limit, std::string& output)
+// Reads until the helper closes its output. False at the deadline, on a read error, when the output
+// grows past `limit`, or once `cancel` (when not -1) is readable.
+bool ReadAll(int fd, int cancel, Clock::time_point deadline, std::size_t limit, std::string& output)
 {
     char buffer[4096];
     for (;;) {
@@ -184,13 +184,16 @@ bool ReadAll(int fd, Clock::time_point deadline, std::size_t limit, std::string&
         if (left <= 0) {
             return false;
         }
-        pollfd watched{fd, POLLIN, 0};
-        const int ready = ::poll(&watched, 1, static_cast<int>(std::min<long long>(left, 60'000)));
+        pollfd watched[2] = {{fd, POLLIN, 0}, {cancel, POLLIN, 0}};
+        const int ready = ::poll(watched, cancel >= 0 ? 2 : 1, static_cast<int>(std::min<long long>(left, 60'000)));
         if (ready < 0 && errno != EINTR) {
             return false;
         }
         if (ready <= 0) {
             continue;
+        }
+        if (watched[1].revents != 0) {
+            return false;
         }
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got == 0) {
@@ -211,14 +214,16 @@ bool ReadAll(int fd, Clock::time_point deadline, std::size_t limit, std::string&
 
 } // namespace
 
-ProcessMediaProber::ProcessMediaProber(std::filesystem::path cliExecutable, std::chrono::milliseconds deadline)
+ProcessMediaProber::ProcessMediaProber(std::filesystem::path cliExecutable, std::chrono::milliseconds deadline,
+                                       int cancelDescriptor)
     : m_cli(std::move(cliExecutable))
     , m_deadline(deadline)
+    , m_cancel(cancelDescriptor)
 {}
 
-ProcessMediaProber ProcessMediaProber::ForProgramFolder(const std::filesystem::path& appFolder)
+ProcessMediaProber ProcessMediaProber::ForProgramFolder(const std::filesystem::path& appFolder, int cancelDescriptor)
 {
-    return ProcessMediaProber(appFolder / "mpeg-corvane-cli");
+    return ProcessMediaProber(appFolder / "mpeg-corvane-cli", kDefaultDeadline, cancelDescriptor);
 }
 
 std::string ProcessMediaProber::ProbeMediaLength(const std::string& path)
@@ -249,7 +254,7 @@ std::string ProcessMediaProber::ProbeMediaLength(const std::string& path)
         // tabs or newlines are answered correctly too.
         const std::string expectedStart = path + '\t';
         std::string output;
-        if (!ReadAll(readEnd.Get(), deadline, expectedStart.size() + kAnswerRoom, output)) {
+        if (!ReadAll(readEnd.Get(), m_cancel, deadline, expectedStart.size() + kAnswerRoom, output)) {
             return kFailed;
         }
         const auto status = helper.WaitUntil(deadline);

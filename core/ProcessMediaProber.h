@@ -22,17 +22,20 @@ public:
     /// for one file, so that a slow file is given up by the helper and killed only when it hangs.
     static constexpr std::chrono::milliseconds kDefaultDeadline{15000};
 
+    /// Once `cancelDescriptor` (when not -1) becomes readable, the file at hand is given up at once as
+    /// at the deadline: the program is ending and must not wait for a slow file.
     explicit ProcessMediaProber(std::filesystem::path cliExecutable,
-                                std::chrono::milliseconds deadline = kDefaultDeadline);
+                                std::chrono::milliseconds deadline = kDefaultDeadline, int cancelDescriptor = -1);
 
     /// The prober of a program whose executables lie in `appFolder`.
-    static ProcessMediaProber ForProgramFolder(const std::filesystem::path& appFolder);
+    static ProcessMediaProber ForProgramFolder(const std::filesystem::path& appFolder, int cancelDescriptor = -1);
 
     std::string ProbeMediaLength(const std::string& path) override;
 
 private:
     std::filesystem::path m_cli;
     std::chrono::milliseconds m_deadline;
+    int m_cancel = -1;
 };
 
 } // namespace corvane::core

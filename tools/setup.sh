@@ -12,14 +12,14 @@ packages=(
     clang libclang-rt-14-dev
     # the JSON output of the command-line planner
     nlohmann-json3-dev
-    # the window
-    qt6-base-dev fonts-ipafont-gothic
+    # the window (libxcb1-dev: the window manager's frame before the window shows)
+    qt6-base-dev libxcb1-dev fonts-ipafont-gothic
     # the media length probe
     libavformat-dev libavcodec-dev libavutil-dev
     # the encode tests of the ffmpeg scripts `fit` writes, and the VideoCD images they author
     ffmpeg vcdimager
-    # end-to-end tests of the real window
-    xvfb xauth openbox xdotool wmctrl x11-utils
+    # end-to-end tests of the real window (libsm-dev: a small session manager for the session's end)
+    xvfb xauth openbox xdotool wmctrl x11-utils libsm-dev
     # checks of the installed desktop entry and metainfo
     desktop-file-utils appstream
 )

@@ -97,6 +97,7 @@ void CustomSettingsDialog::Build()
     PlaceInTwips(m_mediaSizeCaption, 135, 315, 1695, 270);
     m_mediaSize = new QLineEdit(values);
     m_mediaSize->setObjectName(QStringLiteral("MSize"));
+    m_mediaSize->setAcceptDrops(false); // a numeric box, like every other
     m_mediaSize->setToolTip(QStringLiteral("CDRの容量を指定します。"));
     PlaceInTwips(m_mediaSize, 1890, 270, 600, 300);
     auto* mediaSizeSpin = new UpDownControl(values);

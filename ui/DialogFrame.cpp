@@ -1,5 +1,6 @@
 #include "ui/DialogFrame.h"
 
+#include "ui/FrameMargins.h"
 #include "ui/Twips.h"
 
 #include <QDialog>
@@ -26,9 +27,11 @@ void MakeFixedDialog(QDialog* dialog, int width, int height, bool toolWindow)
 
 void CentreOnScreen(QWidget* window)
 {
+    // Centred as a whole, the window manager's frame included.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    window->move(screen.x() + (screen.width() - window->width()) / 2,
-                 screen.y() + (screen.height() - window->height()) / 2);
+    const QSize outer = window->size().grownBy(ExpectedFrameMargins(window->windowFlags(), window->size()));
+    window->move(screen.x() + (screen.width() - outer.width()) / 2,
+                 screen.y() + (screen.height() - outer.height()) / 2);
 }
 
 } // namespace corvane::ui

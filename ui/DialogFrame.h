@@ -12,7 +12,7 @@ void PlaceInTwips(QWidget* widget, int left, int top, int width, int height);
 /// button, and, for a tool window, the narrow caption of one.
 void MakeFixedDialog(QDialog* dialog, int width, int height, bool toolWindow);
 
-/// Moves a top-level window to the middle of the primary screen.
+/// Moves a top-level window, not shown yet, to the middle of the primary screen.
 void CentreOnScreen(QWidget* window);
 
 } // namespace corvane::ui

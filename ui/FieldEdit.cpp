@@ -189,29 +189,54 @@ void FieldEdit::mouseReleaseEvent(QMouseEvent* event)
     QLineEdit::mouseReleaseEvent(event);
 }
 
+bool FieldEdit::takeAsCopy(QDropEvent* event) const
+{
+    // Dropped text would bypass the key filter: only files are taken, where the box accepts drops. A
+    // move would tell the source that the files were taken away from it.
+    if (!m_drop || !event->mimeData()->hasUrls() || !event->possibleActions().testFlag(Qt::CopyAction)) {
+        return false;
+    }
+    event->setDropAction(Qt::CopyAction);
+    return true;
+}
+
 void FieldEdit::dragEnterEvent(QDragEnterEvent* event)
 {
-    // Dropped text would bypass the key filter; only files are taken, where the box accepts drops.
-    if (m_drop && event->mimeData()->hasUrls()) {
-        event->acceptProposedAction();
-        return;
+    if (takeAsCopy(event)) {
+        event->accept();
+    } else {
+        event->ignore();
     }
-    event->ignore();
+}
+
+void FieldEdit::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (takeAsCopy(event)) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }
 
 void FieldEdit::dropEvent(QDropEvent* event)
 {
-    if (!m_drop || !event->mimeData()->hasUrls()) {
+    if (!takeAsCopy(event)) {
         event->ignore();
         return;
     }
-    QStringList files;
+    // The path's own bytes, from the URL's percent-encoding: a name from an old disc (Shift-JIS, say)
+    // would not survive a round trip through Unicode.
+    std::vector<std::string> files;
     for (const QUrl& url : event->mimeData()->urls()) {
         if (url.isLocalFile()) {
-            files.push_back(url.toLocalFile());
+            QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+            if (!url.host().isEmpty()) {
+                path.prepend("//" + url.host(QUrl::FullyEncoded).toLatin1()); // as QUrl::toLocalFile
+            }
+            files.emplace_back(path.constData(), static_cast<std::size_t>(path.size()));
         }
     }
-    event->acceptProposedAction();
+    event->accept();
     m_drop(files, ShiftState(event->modifiers()));
 }
 

@@ -3,6 +3,8 @@
 #include <QLineEdit>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace corvane::ui {
 
@@ -20,7 +22,8 @@ public:
     using KeyHandler = std::function<int(int key, int shift)>;
     /// For a paste (22), `pasted` is the text that would be pasted.
     using CharHandler = std::function<int(int code, int selectionStart, int selectionLength, const QString& pasted)>;
-    using DropHandler = std::function<void(const QStringList& files, int shift)>;
+    /// Dropped files as the bytes of their local paths: a name need not be UTF-8.
+    using DropHandler = std::function<void(const std::vector<std::string>& files, int shift)>;
 
     explicit FieldEdit(QWidget* parent = nullptr);
     ~FieldEdit() override;
@@ -28,7 +31,8 @@ public:
     void setKeyDownHandler(KeyHandler handler) { m_keyDown = std::move(handler); }
     void setKeyUpHandler(KeyHandler handler) { m_keyUp = std::move(handler); }
     void setCharHandler(CharHandler handler) { m_char = std::move(handler); }
-    /// Files dropped on the box; without a handler nothing may be dropped.
+    /// Files dropped on the box; without a handler nothing may be dropped. A drop is always taken as a
+    /// copy, so that no drag source removes what it dragged.
     void setDropHandler(DropHandler handler) { m_drop = std::move(handler); }
 
     /// Windows-style virtual key of a Qt key (Up 38, Down 40, Shift 16, Ctrl 17, letters and digits as
@@ -47,12 +51,15 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     /// Passes a paste of `text` through the handlers and inserts it when they let it through.
     void pasteFiltered(const QString& text);
     int charCode(int code, const QString& pasted = {}) const;
+    /// Whether the drag carries files and may be taken as a copy; if so, its action becomes the copy.
+    bool takeAsCopy(QDropEvent* event) const;
 
     KeyHandler m_keyDown;
     KeyHandler m_keyUp;

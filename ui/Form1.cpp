@@ -1,20 +1,23 @@
 #include "ui/Form1.h"
 
 #include "core/Controls.h"
+#include "core/DisplayText.h"
 #include "core/ProcessMediaProber.h"
+#include "core/TerminationSignals.h"
 #include "settings/ToolTips.h"
 #include "ui/BalloonTips.h"
 #include "ui/Fonts.h"
+#include "ui/FrameMargins.h"
 #include "ui/MenuDialogs.h"
 #include "ui/QtPrompts.h"
 #include "ui/Twips.h"
 #include "work/Commands.h"
 #include "work/MediaDrop.h"
-#include "work/Program.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QScreen>
 
 #include <algorithm>
@@ -45,10 +48,18 @@ Form1::Form1(std::filesystem::path appFolder, core::Prompts* prompts, QWidget* p
     work::RegisterCommandHandlers(m_events, m_core);
     RegisterDialogHandlers(m_events, m_core, this);
     // Dropped files are measured by the command-line program beside this one: the media libraries
-    // stay out of the window, and a crash inside them cannot take the plan on screen with it.
-    work::RegisterDropHandlers(m_events, m_core,
-                               [prober = core::ProcessMediaProber::ForProgramFolder(m_appFolder)](
-                                   const std::string& path) mutable { return prober.ProbeMediaLength(path); });
+    // stay out of the window, and a crash inside them cannot take the plan on screen with it. A signal
+    // to end the program cuts the file at hand short, and the run ends as for a close.
+    work::RegisterDropHandlers(
+        m_events, m_core,
+        [this, prober = core::ProcessMediaProber::ForProgramFolder(
+                   m_appFolder, core::TerminationSignals::WakeDescriptor())](const std::string& path) mutable {
+            std::string answer = prober.ProbeMediaLength(path);
+            if (core::TerminationSignals::Received() != 0) {
+                m_core.CloseRequested() = true;
+            }
+            return answer;
+        });
 
     // The client area holds every visible control with the design's margins; the window keeps its size.
     int right = 0;
@@ -71,8 +82,9 @@ void Form1::StartUp(const std::optional<std::string>& language)
     const bool firstRun = work::StartUpBeforeShow(m_core, m_appFolder, language);
     CreateToolTips();
 
+    // The window is centred as a whole, its frame included.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QSize outer = frameGeometry().size();
+    const QSize outer = size().grownBy(ExpectedFrameMargins(windowFlags(), size()));
     const auto place =
         work::RestoredWindowPosition(m_core, screen.width() * kTwipsPerPixel, screen.height() * kTwipsPerPixel,
                                      outer.width() * kTwipsPerPixel, outer.height() * kTwipsPerPixel);
@@ -88,25 +100,74 @@ void Form1::CreateToolTips()
     }
     m_toolTips = std::make_unique<BalloonTips>();
     for (const auto& tip : settings::MainWindowToolTips(m_core.CurrentLanguage(), m_core.Paths().LanguageIniPath)) {
-        m_toolTips->AddToolTip(m_view.Widget(tip.control), QString::fromStdString(tip.text));
+        m_toolTips->AddToolTip(m_view.Widget(tip.control), QString::fromStdString(core::CutForDisplay(tip.text)));
     }
 }
 
 void Form1::closeEvent(QCloseEvent* event)
 {
     if (m_core.DropRunning()) {
-        // Dropped files are being measured: close once they are done.
+        // Dropped files are being measured: close once the file at hand is done.
         m_core.CloseRequested() = true;
         event->ignore();
         return;
     }
     if (!m_shutDown) {
         m_shutDown = true;
-        const QPoint place = frameGeometry().topLeft();
-        work::ShutDown(m_core, {place.y() * kTwipsPerPixel, place.x() * kTwipsPerPixel});
+        m_framePlace = frameGeometry().topLeft();
+        work::ShutDown(m_core, InTwips(m_framePlace));
         m_toolTips.reset();
     }
     event->accept();
+}
+
+void Form1::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    m_framePlace = frameGeometry().topLeft();
+}
+
+work::WindowPosition Form1::InTwips(QPoint framePlace)
+{
+    return {framePlace.y() * kTwipsPerPixel, framePlace.x() * kTwipsPerPixel};
+}
+
+void Form1::SaveLastWork()
+{
+    if (m_shutDown) {
+        return;
+    }
+    // Saving shows the saved work's title; the window stays open and goes on showing the work opened.
+    const std::string opened = m_view.Text("LblOpenedName");
+    const std::string caption = m_view.Text("Form1");
+    if (m_ownPrompts) {
+        m_ownPrompts->SetEnding(true);
+    }
+    m_framePlace = frameGeometry().topLeft();
+    work::ShutDown(m_core, InTwips(m_framePlace));
+    if (m_ownPrompts) {
+        m_ownPrompts->SetEnding(m_ending);
+    }
+    m_view.SetText("LblOpenedName", opened);
+    m_view.SetText("Form1", caption);
+}
+
+void Form1::SetEnding()
+{
+    m_ending = true;
+    if (m_ownPrompts) {
+        m_ownPrompts->SetEnding(true);
+    }
+}
+
+void Form1::ShutDownWithoutDisplay()
+{
+    if (m_shutDown) {
+        return;
+    }
+    m_shutDown = true;
+    SetEnding();
+    work::ShutDown(m_core, InTwips(m_framePlace));
 }
 
 } // namespace corvane::ui

@@ -3,6 +3,7 @@
 #include "core/Events.h"
 #include "core/Form1Core.h"
 #include "ui/QtView.h"
+#include "work/Program.h"
 
 #include <QMainWindow>
 
@@ -42,13 +43,28 @@ public:
     /// The balloon tips; nullptr when they are switched off.
     BalloonTips* ToolTipWindow() { return m_toolTips.get(); }
 
+    /// Saves the plan as the last work and the window's place, as a close does, and leaves the window
+    /// open as it was: the desktop session is ending, and the program may be ended without a close.
+    /// Nothing is asked meanwhile.
+    void SaveLastWork();
+    /// True once the window has closed and its shutdown has run.
+    bool ShutDownDone() const { return m_shutDown; }
+    /// The program is ending: from now on the window's own questions are answered at once, as their
+    /// close boxes would answer them, without showing a box.
+    void SetEnding();
+    /// The shutdown of a window whose display is gone: the last work and the last place the window was
+    /// seen at are saved, and no box is shown. Does nothing after the shutdown has run.
+    void ShutDownWithoutDisplay();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void CreateToolTips();
+    /// The outer frame's place in twips, as the settings file keeps it.
+    static work::WindowPosition InTwips(QPoint framePlace);
 
-public:
 private:
     std::filesystem::path m_appFolder;
     core::EventRouter m_events;
@@ -58,6 +74,9 @@ private:
     core::Form1Core m_core;
     std::unique_ptr<BalloonTips> m_toolTips;
     bool m_shutDown = false;
+    bool m_ending = false;
+    /// Where the outer frame was last seen, for a shutdown that can no longer ask the window system.
+    QPoint m_framePlace;
 };
 
 } // namespace corvane::ui

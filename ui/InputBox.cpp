@@ -1,12 +1,11 @@
 #include "ui/InputBox.h"
 
+#include "ui/DialogFrame.h"
 #include "ui/Twips.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace corvane::ui {
 
@@ -28,9 +27,7 @@ void MakeToolWindow(QDialog* dialog, int widthTwips, int heightTwips)
 
 void Centre(QDialog* dialog)
 {
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    dialog->move(screen.x() + (screen.width() - dialog->width()) / 2,
-                 screen.y() + (screen.height() - dialog->height()) / 2);
+    CentreOnScreen(dialog);
 }
 
 } // namespace
@@ -53,9 +50,12 @@ InputBox::InputBox(QWidget* parent)
     Place(m_field, 72, 288, 3324, 336);
     Place(m_ok, 3456, 108, 876, 336);
     Place(m_cancel, 3456, 540, 876, 336);
+    // Enter presses OK, but Cancel when Cancel has the focus, as on every desktop.
     m_ok->setDefault(true);
     m_ok->setAutoDefault(true);
-    m_cancel->setAutoDefault(false);
+    m_cancel->setAutoDefault(true);
+    // Like every box of the program, the field takes typed text only, no drops.
+    m_field->setAcceptDrops(false);
     connect(m_ok, &QPushButton::clicked, this, [this] { Press(true); });
     connect(m_cancel, &QPushButton::clicked, this, [this] { Press(false); });
 }

@@ -1,9 +1,9 @@
 #include "ui/QtPrompts.h"
 
+#include "core/DisplayText.h"
 #include "core/Version.h"
 #include "ui/InputBox.h"
-
-#include <QMessageBox>
+#include "ui/MessageDialog.h"
 
 namespace corvane::ui {
 
@@ -12,7 +12,8 @@ namespace {
 // A carriage return alone or with a line feed starts a new line.
 QString LineBreaks(std::string_view text)
 {
-    QString result = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const std::string shown = core::CutMessageForDisplay(text);
+    QString result = QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
     result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     result.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return result;
@@ -20,7 +21,8 @@ QString LineBreaks(std::string_view text)
 
 QString ToQt(std::string_view text)
 {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const std::string shown = core::CutForDisplay(text);
+    return QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
 }
 
 } // namespace
@@ -31,35 +33,31 @@ QtPrompts::QtPrompts(QWidget* parent)
 
 core::MessageAnswer QtPrompts::MsgBox(std::string_view text, core::MessageButtons buttons)
 {
-    QMessageBox::StandardButtons standard = QMessageBox::Ok;
-    if (buttons == core::MessageButtons::OkCancel) {
-        standard = QMessageBox::Ok | QMessageBox::Cancel;
-    } else if (buttons == core::MessageButtons::YesNo) {
-        standard = QMessageBox::Yes | QMessageBox::No;
+    if (m_ending) {
+        return MessageDialog::EscapeAnswer(buttons);
     }
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(core::kProgramTitle), LineBreaks(text), standard, m_parent);
-    box.setTextFormat(Qt::PlainText);
-    switch (box.exec()) {
-    case QMessageBox::Ok:
-        return core::MessageAnswer::Ok;
-    case QMessageBox::Yes:
-        return core::MessageAnswer::Yes;
-    case QMessageBox::No:
-        return core::MessageAnswer::No;
-    default:
-        return buttons == core::MessageButtons::YesNo ? core::MessageAnswer::No : core::MessageAnswer::Cancel;
-    }
+    MessageDialog box(QString::fromUtf8(core::kProgramTitle), LineBreaks(text), buttons, m_parent);
+    box.exec();
+    return box.Answer();
 }
 
 std::string QtPrompts::fInputBox(std::string_view caption, std::string_view message, std::string_view initial,
                                  std::string_view secret)
 {
-    return InputBox::fInputBox(m_parent, ToQt(caption), ToQt(message), ToQt(initial), ToQt(secret));
+    if (m_ending) {
+        return ",False";
+    }
+    // The field's starting text is what OK hands back: it is not cut.
+    return InputBox::fInputBox(m_parent, ToQt(caption), ToQt(message),
+                               QString::fromUtf8(initial.data(), static_cast<qsizetype>(initial.size())), ToQt(secret));
 }
 
 int QtPrompts::fOrgMsgBox(std::string_view caption, std::string_view message, std::string_view button1,
                           std::string_view button2)
 {
+    if (m_ending) {
+        return -1;
+    }
     return OrgMsgBox::fOrgMsgBox(m_parent, ToQt(caption), ToQt(message), ToQt(button1), ToQt(button2));
 }
 

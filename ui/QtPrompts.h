@@ -7,7 +7,7 @@ class QWidget;
 namespace corvane::ui {
 
 /// The program's questions as modal dialogs: the standard message box (titled with the program's
-/// title, no icon) and the input box.
+/// title, no icon) and the input box. Texts are shown cut to what a box can show.
 class QtPrompts : public core::Prompts
 {
 public:
@@ -19,8 +19,13 @@ public:
     int fOrgMsgBox(std::string_view caption, std::string_view message, std::string_view button1,
                    std::string_view button2) override;
 
+    /// While the program ends, no box opens any more: every question is answered at once as its close
+    /// box would answer it (Cancel, No, a cancelled input, no button).
+    void SetEnding(bool ending) { m_ending = ending; }
+
 private:
     QWidget* m_parent = nullptr;
+    bool m_ending = false;
 };
 
 } // namespace corvane::ui

@@ -1,5 +1,6 @@
 #include "ui/QtView.h"
 
+#include "core/DisplayText.h"
 #include "core/Events.h"
 #include "core/NumericEditing.h"
 #include "ui/Contrast.h"
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 #include <stdexcept>
@@ -298,14 +300,12 @@ void QtView::Connect(const Control& control)
             return event.key;
         });
         if (design.acceptsDrops) {
-            edit->setDropHandler([this, &name](const QStringList& files, int shift) {
+            edit->setDropHandler([this, &name](const std::vector<std::string>& files, int shift) {
                 core::Event event;
                 event.kind = core::EventKind::Drop;
                 event.control = name;
                 event.shift = shift;
-                for (const QString& file : files) {
-                    event.files.push_back(file.toStdString());
-                }
+                event.files = files;
                 Raise(event);
             });
         }
@@ -453,6 +453,9 @@ QAction* QtView::Action(std::string_view name) const
 std::string QtView::Text(std::string_view name) const
 {
     const Control& c = Find(name);
+    if (const auto uncut = m_uncut.find(name); uncut != m_uncut.end()) {
+        return uncut->second;
+    }
     switch (c.design->kind) {
     case ControlKind::Window:
         return FromQt(m_window.windowTitle());
@@ -476,7 +479,19 @@ std::string QtView::Text(std::string_view name) const
 void QtView::SetText(std::string_view name, std::string_view text)
 {
     const Control& c = Find(name);
-    const QString value = ToQt(text);
+    // A caption shows at most what the window system can take; the program reads back the whole text.
+    std::string cut;
+    std::string_view shown = text;
+    if (c.design->kind != ControlKind::TextBox) {
+        cut = core::CutForDisplay(text);
+        shown = cut;
+    }
+    if (shown.size() != text.size()) {
+        m_uncut.insert_or_assign(std::string(name), std::string(text));
+    } else if (const auto uncut = m_uncut.find(name); uncut != m_uncut.end()) {
+        m_uncut.erase(uncut);
+    }
+    const QString value = ToQt(shown);
     switch (c.design->kind) {
     case ControlKind::Window:
         m_window.setWindowTitle(value);
@@ -613,16 +628,13 @@ bool QtView::OpenDocument(const std::string& path)
 
 void QtView::SetTopMost(int state)
 {
-    // Changing the flag re-creates the native window: keep its place and do not activate it.
-    const QPoint place = m_window.pos();
-    const bool visible = m_window.isVisible();
-    m_window.setWindowFlag(Qt::WindowStaysOnTopHint, state != 0);
-    m_window.setAttribute(Qt::WA_ShowWithoutActivating, true);
-    m_window.move(place);
-    if (visible) {
-        m_window.show();
+    // Only the window manager's stacking hint changes. Setting the widget's flag would re-create the
+    // native window, and the new one would be placed by its client area instead of its frame.
+    const Qt::WindowFlags flags = m_window.windowFlags().setFlag(Qt::WindowStaysOnTopHint, state != 0);
+    m_window.overrideWindowFlags(flags);
+    if (QWindow* native = m_window.windowHandle()) {
+        native->setFlags(flags);
     }
-    m_window.setAttribute(Qt::WA_ShowWithoutActivating, false);
 }
 
 } // namespace corvane::ui

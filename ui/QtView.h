@@ -97,6 +97,8 @@ private:
     bool m_pasting = false;
     QString m_pasted;
     int m_beeps = 0;
+    /// The whole texts of captions that show only their beginning.
+    std::map<std::string, std::string, std::less<>> m_uncut;
     /// The mouse release being handed to its widget before its mouse-up is raised.
     QEvent* m_forwarding = nullptr;
 };

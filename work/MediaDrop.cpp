@@ -68,8 +68,14 @@ void RunMediaDrop(core::Form1Core& form, const ProbeFunction& probe, int row, co
             view.SetText(progressBox, "wait...");
         }
         view.LetEventsThrough();
+        if (form.CloseRequested()) {
+            break;
+        }
 
         const std::string answer = probe(path);
+        if (form.CloseRequested()) {
+            break; // the program is ending: the answer may be cut short
+        }
         const auto comma = answer.find(',');
         const std::string secondsText = answer.substr(0, comma);
         const std::string status = comma == std::string::npos ? std::string() : answer.substr(comma + 1);
@@ -110,18 +116,22 @@ void RunMediaDrop(core::Form1Core& form, const ProbeFunction& probe, int row, co
             }
         }
         view.LetEventsThrough();
-        if (stop) {
+        if (stop || form.CloseRequested()) {
             break;
         }
     }
 
-    std::string report;
-    if (listed) {
-        for (int j = 0; j < n; ++j) {
-            report += files[static_cast<std::size_t>(j)] + "  " + entries[static_cast<std::size_t>(j)] + "@";
+    // A close asked for during the run ends it after the file at hand, without the report: what was
+    // measured stays, and the window closes once the run is over.
+    if (!form.CloseRequested()) {
+        std::string report;
+        if (listed) {
+            for (int j = 0; j < n; ++j) {
+                report += files[static_cast<std::size_t>(j)] + "  " + entries[static_cast<std::size_t>(j)] + "@";
+            }
         }
+        form.prompts().MsgBox(settings::ExpandAtMarks(report), core::MessageButtons::Ok);
     }
-    form.prompts().MsgBox(settings::ExpandAtMarks(report), core::MessageButtons::Ok);
     view.SetText("Form1", form.ProgramTitle());
     form.RequestCalc();
 }

@@ -412,6 +412,19 @@ TEST_F(Form1Test, RetypingAValueThatStartsWithTheTextShownKeepsEveryKey)
     EXPECT_EQ(text("AudioBit(2)"), "24");
 }
 
+TEST_F(Form1Test, AClickOnABoxWithoutKeysTakesTheFocusFromTheBoxLeft)
+{
+    // The next digit must not land in the length typed before the click.
+    for (const char* box : {"LblAllABit", "InfoLabel(0)", "InfoLabel(9)"}) {
+        Retype("LengthS(0)", "100");
+        ASSERT_EQ(view().Focus(), "LengthS(0)");
+        view().Click(box);
+        EXPECT_EQ(view().Focus(), "Command1") << box;
+    }
+    view().DoubleClick("InfoLabel(2)");
+    EXPECT_EQ(view().Focus(), "LengthS(2)") << "a double-click still clears the row and goes to its length";
+}
+
 TEST_F(Form1Test, SpinsStepTheirPartnersWithinTheirRanges)
 {
     view().PressSpin("UDLength(3)", true);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace corvane::core {
 namespace {
@@ -138,6 +139,25 @@ TEST_F(FakeHelper, KillsAHelperThatOverrunsItsDeadlineWithWhatItStarted)
     for (const pid_t pid : pids) {
         EXPECT_TRUE(EndsWithinSeconds(pid)) << "process " << pid << " outlived the probe";
     }
+}
+
+TEST_F(FakeHelper, GivesUpTheFileOnceTheCancelDescriptorIsReadable)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    // A helper that would answer, given the time: a cancelled probe must not wait for it.
+    const std::string slow = Helper(R"(echo $$ >>"$PIDS"; sleep 0.5; printf '%s\t1,done...\n' "$3")");
+    EXPECT_EQ(ProcessMediaProber(slow, ProcessMediaProber::kDefaultDeadline, ends[0]).ProbeMediaLength("/a.mpg"),
+              "1,done...");
+    ASSERT_EQ(::write(ends[1], "x", 1), 1);
+    EXPECT_EQ(ProcessMediaProber(slow, ProcessMediaProber::kDefaultDeadline, ends[0]).ProbeMediaLength("/a.mpg"),
+              kFailed);
+    // The cancelled helper is killed, whether or not it got as far as noting its number.
+    for (const pid_t pid : StartedPids()) {
+        EXPECT_TRUE(EndsWithinSeconds(pid)) << "process " << pid << " outlived the probe";
+    }
+    ::close(ends[0]);
+    ::close(ends[1]);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -43,6 +44,7 @@ private slots:
     void modeUserEnablesTheMuxRatio();
     void optionPressesMoveTheFocusAndLanguageNeedsARestart();
     void muxRatioKeysAreFiltered();
+    void numericBoxesRefuseDrops();
     void spinsStepTheirValues();
     void okRewritesTheFileWithEightKeys();
     void okKeepsEnglishUntilJapaneseIsChosen();
@@ -250,6 +252,23 @@ void CustomSettingsDialogTest::muxRatioKeysAreFiltered()
     QCOMPARE(dialog->BeepCount(), 3);
 }
 
+void CustomSettingsDialogTest::numericBoxesRefuseDrops()
+{
+    // Neither a dropped text nor a dropped file reaches a number.
+    const auto dialog = Open();
+    QMimeData data;
+    data.setText(QStringLiteral("12"));
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.mpg"))});
+    for (const char* name : {"MSize", "UserConst"}) {
+        auto* box = Find<QLineEdit>(dialog.get(), name);
+        if (box->acceptDrops()) {
+            QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(box, &enter);
+            QVERIFY2(!enter.isAccepted(), name);
+        }
+    }
+}
+
 void CustomSettingsDialogTest::spinsStepTheirValues()
 {
     WriteDefaults("[HEAD]\r\nMSize=702\r\nAudioBit=992\r\n");
@@ -361,11 +380,11 @@ void CustomSettingsDialogTest::enterPressesOkEscCancels()
         QDialog::DialogCode result;
     };
     // After an option press the focus rests on the hidden button; Enter still means OK. The mux ratio's
-    // key filter never sees either key.
+    // key filter never sees either key. A button with the focus takes Enter itself.
     const Case cases[] = {
-        {"Command1", Qt::Key_Return, QDialog::Accepted},
-        {"UserConst", Qt::Key_Return, QDialog::Accepted},
-        {"UserConst", Qt::Key_Escape, QDialog::Rejected},
+        {"Command1", Qt::Key_Return, QDialog::Accepted},   {"UserConst", Qt::Key_Return, QDialog::Accepted},
+        {"UserConst", Qt::Key_Escape, QDialog::Rejected},  {"CmdClose(1)", Qt::Key_Return, QDialog::Rejected},
+        {"CmdClose(1)", Qt::Key_Enter, QDialog::Rejected}, {"CmdClose(0)", Qt::Key_Return, QDialog::Accepted},
     };
     for (const auto& c : cases) {
         WriteDefaults(stored);

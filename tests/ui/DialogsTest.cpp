@@ -48,13 +48,36 @@ void DialogsTest::inputBoxAnswers()
 
 void DialogsTest::enterPressesOk()
 {
+    // Enter in the field presses OK; on a button that has the focus (Tab leads there) it presses that
+    // button, so a cancelled save is never written.
+    struct Case
+    {
+        const char* focus;
+        Qt::Key key;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"InputBox", Qt::Key_Return, "Disc 1,True"},      {"InputBox", Qt::Key_Enter, "Disc 1,True"},
+        {"CmdButton(1)", Qt::Key_Return, "Disc 1,False"}, {"CmdButton(1)", Qt::Key_Enter, "Disc 1,False"},
+        {"CmdButton(0)", Qt::Key_Return, "Disc 1,True"},
+    };
+    for (const auto& c : cases) {
+        InputBox box;
+        box.Setup(QStringLiteral("IndexName"), QStringLiteral("Input Save Name"), QStringLiteral("Disc 1"), QString());
+        box.show();
+        box.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        auto* focus = box.findChild<QWidget*>(QString::fromLatin1(c.focus));
+        focus->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), focus);
+        QTest::keyClick(focus, c.key);
+        QCOMPARE(box.Answer(), std::string(c.answer));
+        QVERIFY(!box.isVisible());
+    }
+
+    // Like every box of the program, the field takes no drop.
     InputBox box;
-    box.Setup(QStringLiteral("IndexName"), QStringLiteral("Input Save Name"), QStringLiteral("Disc 1"), QString());
-    box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
-    QTest::keyClick(box.findChild<QLineEdit*>(QStringLiteral("InputBox")), Qt::Key_Return);
-    QCOMPARE(box.Answer(), std::string("Disc 1,True"));
-    QCOMPARE(box.result(), int(QDialog::Accepted));
+    QVERIFY(!box.findChild<QLineEdit*>(QStringLiteral("InputBox"))->acceptDrops());
 }
 
 void DialogsTest::twoButtonBoxAnswersTheIndex()

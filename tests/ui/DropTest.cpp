@@ -2,11 +2,14 @@
 #include "WindowFixture.h"
 
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QUrl>
 
 #include <cstdint>
+#include <cstdio>
+#include <unistd.h>
 
 using namespace corvane;
 
@@ -30,6 +33,7 @@ private slots:
     }
 
     void droppedFilesFillTheRowsFromTheOneDroppedOn();
+    void aDropIsACopyAndANameKeepsItsBytes();
     void doubleClickClearsTheRow();
 
 private:
@@ -98,6 +102,43 @@ void DropTest::droppedFilesFillTheRowsFromTheOneDroppedOn()
     QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(length, &enter);
     QVERIFY(!enter.isAccepted());
+}
+
+void DropTest::aDropIsACopyAndANameKeepsItsBytes()
+{
+    // A name from an old disc, in Shift-JIS bytes (テスト.wav): no UTF-8 spells it.
+    const QByteArray folder = QFile::encodeName(QFileInfo(Wav(QStringLiteral("plain.wav"), 3)).absolutePath());
+    const QByteArray path = folder + "/\x83\x65\x83\x58\x83\x67.wav";
+    QVERIFY(::rename((folder + "/plain.wav").constData(), path.constData()) == 0);
+    QMimeData data;
+    data.setUrls({QUrl::fromEncoded("file://" + path.toPercentEncoding("/"))});
+    QVERIFY(!data.urls().front().toLocalFile().toUtf8().contains("\x83\x65")); // lost in Unicode
+
+    // Shift proposes a move; the box takes a copy, so that the source keeps its file.
+    auto* target = f.Find<QLineEdit>("InfoLabel(2)");
+    const QPoint centre = target->rect().center();
+    QDragEnterEvent enter(centre, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QCOMPARE(enter.dropAction(), Qt::CopyAction);
+    QDragMoveEvent move(centre, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(target, &move);
+    QVERIFY(move.isAccepted());
+    QCOMPARE(move.dropAction(), Qt::CopyAction);
+    f.prompts.Answer(core::MessageAnswer::Ok); // the report
+    QDropEvent drop(QPointF(centre), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(drop.dropAction(), Qt::CopyAction);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window->Core().DropRunning() && f.prompts.AllAnswered(), 20000);
+    QCOMPARE(f.window->Core().Plan().Tracks[2].Length, 3.0f);
+
+    // A source that offers only a move is refused.
+    QDragEnterEvent moveOnly(centre, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &moveOnly);
+    QVERIFY(!moveOnly.isAccepted());
+    // The temporary folder's clean-up could not name the file.
+    QCOMPARE(::unlink(path.constData()), 0);
 }
 
 void DropTest::doubleClickClearsTheRow()

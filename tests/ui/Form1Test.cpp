@@ -4,6 +4,7 @@
 #include "WindowFixture.h"
 #include "settings/ProfileStore.h"
 #include "ui/QtView.h"
+#include "ui/SessionGuard.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -42,7 +43,10 @@ private slots:
     void optionsAndCheckBoxesRecalculate();
     void firstRunCreatesTheDefaultsAndGreets();
     void closingSavesTheLastWorkAndThePlace();
+    void theSessionsEndSavesWithoutClosing();
     void laterRunsRestoreThePlace();
+    void aClickOnABoxWithoutKeysTakesTheFocus();
+    void longCaptionsAreShownCutAndKeptWhole();
 
 private:
     void Start()
@@ -212,6 +216,30 @@ void Form1Test::closingSavesTheLastWorkAndThePlace()
     QVERIFY(defaults.contains("\r\nLeft="));
 }
 
+void Form1Test::theSessionsEndSavesWithoutClosing()
+{
+    Start();
+    f.prompts.Input("Disc 1,True");
+    QTest::mouseClick(Find<QPushButton>("CmdSave(3)"), Qt::LeftButton);
+    auto* length = Find<QLineEdit>("LengthS(0)");
+    length->selectAll();
+    QTest::keyClicks(length, QStringLiteral("3600"));
+    const QString caption = f.window->windowTitle();
+
+    // What the commit-data request of a session manager runs.
+    ui::SessionGuard guard(*f.window);
+    guard.CommitData();
+    QVERIFY(ReadAll(DataFile("worksave.dat")).contains("\r\n0=0,1593,0,224,3600,0\r\n"));
+    const QByteArray defaults = ReadAll(DataFile("default.ini"));
+    QVERIFY(defaults.contains("\r\nTop=") && defaults.contains("\r\nLeft="));
+    // The window goes on as it was: open, showing the work it showed.
+    QVERIFY(f.window->isVisible());
+    QVERIFY(!f.window->ShutDownDone());
+    QCOMPARE(f.window->windowTitle(), caption);
+    QCOMPARE(Find<QLabel>("LblOpenedName")->text(), QStringLiteral("Disc 1"));
+    QCOMPARE(f.window->Core().Plan().Tracks[0].Length, 3600.0f);
+}
+
 void Form1Test::laterRunsRestoreThePlace()
 {
     Start();
@@ -233,6 +261,44 @@ void Form1Test::laterRunsRestoreThePlace()
     // The size is known only roughly before the window first shows: allow a few pixels.
     QVERIFY2(qAbs(f.window->frameGeometry().top() - centred) <= 3,
              qPrintable(QStringLiteral("top %1, centred %2").arg(f.window->frameGeometry().top()).arg(centred)));
+}
+
+void Form1Test::aClickOnABoxWithoutKeysTakesTheFocus()
+{
+    Start();
+    f.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    auto* length = Find<QLineEdit>("LengthS(0)");
+    for (const char* box : {"LblAllABit", "InfoLabel(4)"}) {
+        QTest::mouseClick(length, Qt::LeftButton);
+        length->selectAll();
+        QTest::keyClicks(length, QStringLiteral("100"));
+        QCOMPARE(QApplication::focusWidget(), length);
+        // The digit typed after the click must not make the length 1007.
+        QTest::mouseClick(Find<QLineEdit>(box), Qt::LeftButton);
+        QVERIFY2(QApplication::focusWidget() != length, box);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_7);
+        QCOMPARE(length->text(), QStringLiteral("100"));
+    }
+    QCOMPARE(Find<QLineEdit>("LblAllABit")->text(), QStringLiteral("224"));
+}
+
+void Form1Test::longCaptionsAreShownCutAndKeptWhole()
+{
+    Start();
+    // A title of a work file can be of any length: the window shows its beginning, the program keeps
+    // it whole (an overwrite stores the title shown in LblOpenedName).
+    const QString title = QString(10000, QChar(0x3042));
+    auto& view = f.window->View();
+    view.SetText("LblOpenedName", title.toStdString());
+    view.SetText("Form1", "MPEG Corvane  " + title.toStdString());
+    QCOMPARE(Find<QLabel>("LblOpenedName")->text().size(), 4096);
+    QVERIFY(Find<QLabel>("LblOpenedName")->text().startsWith(title.left(4095)));
+    QCOMPARE(f.window->windowTitle().size(), 4096);
+    QCOMPARE(QString::fromStdString(view.Text("LblOpenedName")), title);
+    view.SetText("LblOpenedName", "Disc 1");
+    QCOMPARE(view.Text("LblOpenedName"), std::string("Disc 1"));
+    QCOMPARE(Find<QLabel>("LblOpenedName")->text(), QStringLiteral("Disc 1"));
 }
 
 QObject* MakeForm1Test()

@@ -35,8 +35,9 @@ public:
     }
 
     /// Starts the window as on any run after the first: a defaults file is there already, naming
-    /// `language` when it is written here.
-    void StartAgain(const char* language = "Japanese")
+    /// `language` when it is written here. Its questions go to `prompts`, or with `realDialogs` to the
+    /// real modal boxes.
+    void StartAgain(const char* language = "Japanese", bool realDialogs = false)
     {
         QDir(m_folder->path()).mkpath(QStringLiteral("data"));
         QFile defaults(DataFile("default.ini"));
@@ -47,13 +48,14 @@ public:
             defaults.write("\r\n");
             defaults.close();
         }
-        StartWindow();
+        StartWindow(realDialogs);
     }
 
-    /// Starts the window on the folder as it is.
-    void StartWindow()
+    /// Starts the window on the folder as it is; its questions go to `prompts`, or with `realDialogs`
+    /// to the real modal boxes.
+    void StartWindow(bool realDialogs = false)
     {
-        window = std::make_unique<ui::Form1>(m_folder->path().toStdString(), &prompts);
+        window = std::make_unique<ui::Form1>(m_folder->path().toStdString(), realDialogs ? nullptr : &prompts);
         window->StartUp();
     }
 

@@ -141,17 +141,28 @@ TEST_F(MediaDropTest, FailedFilesAndTheContinuePrompt)
     EXPECT_EQ(Length(5), 70.0f);
 }
 
-TEST_F(MediaDropTest, OneRunAtATimeAndACloseWaitsForItsEnd)
+TEST_F(MediaDropTest, OneRunAtATimeAndACloseEndsItAfterTheFileAtHand)
 {
-    duringProbe = [this] {
-        // The user drops again and closes the window while the first file is measured.
-        h.view.Drop("InfoLabel(4)", {"/m/c.mpg"});
-        h.form.CloseRequested() = true;
-    };
+    // The user drops again while the first file is measured: the second drop is refused.
+    duringProbe = [this] { h.view.Drop("InfoLabel(4)", {"/m/c.mpg"}); };
     prompts.Answer(MessageAnswer::Ok);
     h.view.Drop("InfoLabel(0)", {"/m/a.mpg", "/m/b.mpg"});
     EXPECT_EQ(probed, (std::vector<std::string>{"/m/a.mpg", "/m/b.mpg"}));
     EXPECT_EQ(Length(4), 0.0f);
+    EXPECT_FALSE(h.view.Closed());
+
+    // A close asked for while the second file is measured (a signal cuts its probe short): that answer
+    // is not stored, no further file is measured, no report waits for an answer, and the window closes.
+    probed.clear();
+    h.view.Replace("LengthS(4)", "50");
+    h.view.Replace("LengthS(5)", "100");
+    duringProbe = [this] { duringProbe = [this] { h.form.CloseRequested() = true; }; };
+    h.view.Drop("InfoLabel(3)", {"/m/a.mpg", "/m/b.mpg", "/m/c.mpg"});
+    EXPECT_EQ(probed, (std::vector<std::string>{"/m/a.mpg", "/m/b.mpg"}));
+    EXPECT_EQ(Length(3), 60.0f);
+    EXPECT_EQ(Length(4), 50.0f) << "the answer that came after the close is not stored";
+    EXPECT_EQ(Length(5), 100.0f);
+    EXPECT_EQ(h.view.Text("Form1"), "MPEG Corvane");
     EXPECT_TRUE(h.view.Closed());
     EXPECT_FALSE(h.form.DropRunning());
 

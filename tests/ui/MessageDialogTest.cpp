@@ -1,0 +1,146 @@
+// The standard message box: its answers and keys, and its fit on the screen. Run offscreen and again
+// under a real X server with a window manager, where the frame it draws counts too.
+#include "ui/MessageDialog.h"
+
+#include "core/Prompts.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QtTest>
+
+using corvane::core::MessageAnswer;
+using corvane::core::MessageButtons;
+using corvane::ui::MessageDialog;
+
+class MessageDialogTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void buttonsAndKeysAnswer();
+    void aTallTextScrollsInABoxThatFits();
+    void aShortTextLeavesRoomForTheCaption();
+
+private:
+    static void ShowActive(QWidget* box)
+    {
+        box->show();
+        box->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(box));
+    }
+    // Under a window manager the frame is known a moment after the box shows.
+    static QRect Outer(QWidget* box)
+    {
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            for (int i = 0; i < 100 && box->frameGeometry() == box->geometry(); ++i) {
+                QTest::qWait(20);
+            }
+        }
+        return box->frameGeometry();
+    }
+    static QPushButton* Button(MessageDialog& box, QDialogButtonBox::StandardButton which)
+    {
+        return box.findChild<QDialogButtonBox*>()->button(which);
+    }
+};
+
+void MessageDialogTest::buttonsAndKeysAnswer()
+{
+    struct Case
+    {
+        MessageButtons buttons;
+        QDialogButtonBox::StandardButton focus; // NoButton: the box as it opens
+        Qt::Key key;
+        MessageAnswer answer;
+    };
+    // Enter presses OK (or Yes) unless another button has the focus: then that button.
+    const Case cases[] = {
+        {MessageButtons::Ok, QDialogButtonBox::NoButton, Qt::Key_Return, MessageAnswer::Ok},
+        {MessageButtons::Ok, QDialogButtonBox::NoButton, Qt::Key_Escape, MessageAnswer::Ok},
+        {MessageButtons::OkCancel, QDialogButtonBox::NoButton, Qt::Key_Return, MessageAnswer::Ok},
+        {MessageButtons::OkCancel, QDialogButtonBox::Cancel, Qt::Key_Return, MessageAnswer::Cancel},
+        {MessageButtons::OkCancel, QDialogButtonBox::Cancel, Qt::Key_Enter, MessageAnswer::Cancel},
+        {MessageButtons::OkCancel, QDialogButtonBox::NoButton, Qt::Key_Escape, MessageAnswer::Cancel},
+        {MessageButtons::YesNo, QDialogButtonBox::NoButton, Qt::Key_Enter, MessageAnswer::Yes},
+        {MessageButtons::YesNo, QDialogButtonBox::No, Qt::Key_Return, MessageAnswer::No},
+        {MessageButtons::YesNo, QDialogButtonBox::NoButton, Qt::Key_Escape, MessageAnswer::No},
+    };
+    for (const auto& c : cases) {
+        MessageDialog box(QStringLiteral("MPEG Corvane"), QStringLiteral("Go on?"), c.buttons);
+        ShowActive(&box);
+        if (c.focus != QDialogButtonBox::NoButton) {
+            Button(box, c.focus)->setFocus(Qt::TabFocusReason);
+        }
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        QVERIFY(!box.isVisible());
+        QCOMPARE(box.Answer(), c.answer);
+    }
+    // A click answers its button; the close box answers as Esc does.
+    MessageDialog clicked(QStringLiteral("MPEG Corvane"), QStringLiteral("Go on?"), MessageButtons::YesNo);
+    QTest::mouseClick(Button(clicked, QDialogButtonBox::Yes), Qt::LeftButton);
+    QCOMPARE(clicked.Answer(), MessageAnswer::Yes);
+    MessageDialog closed(QStringLiteral("MPEG Corvane"), QStringLiteral("Go on?"), MessageButtons::YesNo);
+    ShowActive(&closed);
+    closed.close();
+    QCOMPARE(closed.Answer(), MessageAnswer::No);
+}
+
+void MessageDialogTest::aTallTextScrollsInABoxThatFits()
+{
+    // The report of a drop on all 70 tracks, with long paths, is taller than any screen.
+    QString report;
+    for (int k = 1; k <= 70; ++k) {
+        report += QStringLiteral("/media/disc/VIDEO_TS/a rather long folder name/VTS_%1_1.VOB  83.48\n").arg(k);
+    }
+    MessageDialog box(QStringLiteral("MPEG Corvane"), report, MessageButtons::Ok);
+    ShowActive(&box);
+    const QRect available = box.screen()->availableGeometry();
+    const QRect outer = Outer(&box);
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QVERIFY2(outer != box.geometry(), "the window manager drew no frame");
+    }
+    QVERIFY2(available.contains(outer), qPrintable(QStringLiteral("box %1,%2 %3x%4 on %5x%6")
+                                                       .arg(outer.x())
+                                                       .arg(outer.y())
+                                                       .arg(outer.width())
+                                                       .arg(outer.height())
+                                                       .arg(available.width())
+                                                       .arg(available.height())));
+    auto* ok = Button(box, QDialogButtonBox::Ok);
+    QVERIFY(available.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+    auto* scroll = box.findChild<QScrollArea*>();
+    QVERIFY(scroll->verticalScrollBar()->isVisible());
+    QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+    // Every line is there, to be scrolled to.
+    QCOMPARE(box.findChild<QLabel*>(QStringLiteral("MessageText"))->text(), report);
+}
+
+void MessageDialogTest::aShortTextLeavesRoomForTheCaption()
+{
+    MessageDialog box(QStringLiteral("MPEG Corvane"), QStringLiteral("Saving Failed"), MessageButtons::Ok);
+    ShowActive(&box);
+    QFont captionFont = QApplication::font("QMdiSubWindowTitleBar");
+    captionFont.setBold(true);
+    const int caption = QFontMetrics(captionFont).horizontalAdvance(QStringLiteral("MPEG Corvane"));
+    QVERIFY(box.width() >= caption + MessageDialog::kCaptionRoom);
+    QVERIFY(box.screen()->availableGeometry().contains(Outer(&box)));
+    QVERIFY(!box.findChild<QScrollArea*>()->verticalScrollBar()->isVisible());
+}
+
+int main(int argc, char* argv[])
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    MessageDialogTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "MessageDialogTest.moc"

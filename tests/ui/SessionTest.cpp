@@ -1,0 +1,121 @@
+// A termination signal ends the window as a close does, over an open box and during a drop. A signal
+// leaves its mark on the whole process, so each case runs in a process of its own: CTest passes the
+// case's name.
+#include "WindowFixture.h"
+#include "core/TerminationSignals.h"
+#include "ui/SessionGuard.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <csignal>
+#include <thread>
+#include <unistd.h>
+
+using namespace corvane;
+
+class SessionTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(core::TerminationSignals::Install()); }
+    void init() { QVERIFY(f.Prepare()); }
+    void cleanup()
+    {
+        m_guard.reset();
+        const QString problem = f.Finish();
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
+    void aSignalRejectsTheOpenBoxAndShutsDown();
+    void aSignalEndsADropAtTheFileAtHand();
+
+private:
+    void Start(bool realDialogs)
+    {
+        f.StartAgain("Japanese", realDialogs);
+        m_guard = std::make_unique<ui::SessionGuard>(*f.window);
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        auto* length = f.Find<QLineEdit>("LengthS(0)");
+        length->selectAll();
+        QTest::keyClicks(length, QStringLiteral("3600"));
+    }
+    void ExpectLastWork(const QByteArray& track)
+    {
+        const QByteArray saved = testing::WindowFixture::ReadAll(f.DataFile("worksave.dat"));
+        QVERIFY2(saved.contains("\r\n" + track + "\r\n"), saved.constData());
+        const QByteArray defaults = testing::WindowFixture::ReadAll(f.DataFile("default.ini"));
+        QVERIFY(defaults.contains("\r\nTop=") && defaults.contains("\r\nLeft="));
+    }
+
+    testing::WindowFixture f;
+    std::unique_ptr<ui::SessionGuard> m_guard;
+};
+
+void SessionTest::aSignalRejectsTheOpenBoxAndShutsDown()
+{
+    Start(true);
+    // Save button 1 asks for a title in the real input box; the signal comes while it waits, with a
+    // title typed.
+    QTimer signalOverTheBox;
+    connect(&signalOverTheBox, &QTimer::timeout, this, [&] {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            signalOverTheBox.stop();
+            QTest::keyClicks(box->findChild<QLineEdit*>(QStringLiteral("InputBox")), QStringLiteral("Typed"));
+            ::raise(SIGTERM);
+        }
+    });
+    signalOverTheBox.start(10);
+    QTimer::singleShot(0, this, [this] { QTest::mouseClick(f.Find<QPushButton>("CmdSave(1)"), Qt::LeftButton); });
+
+    QTRY_VERIFY_WITH_TIMEOUT(f.window->ShutDownDone(), 10000);
+    QVERIFY(!f.window->isVisible());
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QVERIFY2(!QFile::exists(f.DataFile("work1.dat")), "the rejected input box saved its title");
+    ExpectLastWork("0=0,1593,0,224,3600,0");
+}
+
+void SessionTest::aSignalEndsADropAtTheFileAtHand()
+{
+    // A measuring helper that hangs: only the signal can end its wait.
+    QFile helper(f.ProgramFile("mpeg-corvane-cli"));
+    QVERIFY(helper.open(QIODevice::WriteOnly));
+    helper.write("#!/bin/sh\nexec sleep 600\n");
+    helper.close();
+    QVERIFY(helper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    Start(false);
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(f.ProgramFile("language.ini")), QUrl::fromLocalFile(f.ProgramFile("a.mpg"))});
+    auto* target = f.Find<QLineEdit>("InfoLabel(0)");
+    QDropEvent drop(QPointF(target->rect().center()), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    std::thread sender([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::kill(::getpid(), SIGTERM);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(f.window->ShutDownDone(), 10000);
+    sender.join();
+    // The cut answer was not stored, the second file never measured, and no report asked for an OK.
+    QCOMPARE(f.window->Core().Plan().Tracks[0].Length, 3600.0f);
+    QVERIFY(f.prompts.asked.isEmpty());
+    ExpectLastWork("0=0,1593,0,224,3600,0");
+}
+
+int main(int argc, char* argv[])
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    SessionTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "SessionTest.moc"
