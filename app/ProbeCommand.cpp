@@ -5,15 +5,26 @@
 
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <utility>
 
 namespace corvane::cli {
 
 namespace {
 
+constexpr int kExitAllMeasured = 0;
+constexpr int kExitSomeNotMeasured = 1;
 constexpr int kExitUsage = 2;
 
+// Whether the answer gives the file a length: "0,failed..." does not, and neither does "0,done...",
+// a file too short to tell.
+bool Measured(const std::string& answer)
+{
+    return !answer.starts_with("0,");
+}
+
 // One file's answer as JSON: the seconds as a number (whole seconds as an integer, as the answer
-// writes them) and the status text.
+// writes them), the status text, and the path's bytes. A path need not be UTF-8; the JSON text must
+// be, so "path" shows such a path with replacement characters and "PathBytes" keeps it exactly.
 nlohmann::ordered_json AnswerJson(const std::string& path, const std::string& answer)
 {
     const auto comma = answer.find(',');
@@ -26,6 +37,11 @@ nlohmann::ordered_json AnswerJson(const std::string& path, const std::string& an
         entry["seconds"] = core::ReadNumber(seconds);
     }
     entry["status"] = answer.substr(comma + 1);
+    auto bytes = nlohmann::ordered_json::array();
+    for (const char c : path) {
+        bytes.push_back(static_cast<unsigned char>(c));
+    }
+    entry["PathBytes"] = std::move(bytes);
     return entry;
 }
 
@@ -37,8 +53,12 @@ const char* ProbeUsage()
            "\n"
            "Measures the playing time of media files. Prints one line per file: the path, a tab, and\n"
            "the seconds with at most two decimals followed by \",done...\", or \"0,failed...\" when the\n"
-           "file cannot be measured. --json prints an array of {\"path\", \"seconds\", \"status\"}.\n"
-           "Arguments after \"--\" are files even when they start with \"-\".\n";
+           "file cannot be measured. --json prints an array of {\"path\", \"seconds\", \"status\",\n"
+           "\"PathBytes\"}; PathBytes lists the path's bytes (0 to 255), which keep a path that is not\n"
+           "valid UTF-8 exactly. Arguments after \"--\" are files even when they start with \"-\".\n"
+           "\n"
+           "Exit codes: 0 when every file was measured, 1 when any was not (a length of 0 counts as\n"
+           "not measured), 2 for wrong arguments.\n";
 }
 
 int RunProbeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -66,20 +86,24 @@ int RunProbeCommand(const std::vector<std::string>& args, std::ostream& out, std
         return kExitUsage;
     }
 
+    bool allMeasured = true;
     if (json) {
         auto answers = nlohmann::ordered_json::array();
         for (const auto& file : files) {
-            answers.push_back(AnswerJson(file, media::ProbeMediaLength(file)));
+            const std::string answer = media::ProbeMediaLength(file);
+            allMeasured = allMeasured && Measured(answer);
+            answers.push_back(AnswerJson(file, answer));
         }
-        // Paths need not be UTF-8; the JSON text must be.
         out << answers.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     } else {
         for (const auto& file : files) {
+            const std::string answer = media::ProbeMediaLength(file);
+            allMeasured = allMeasured && Measured(answer);
             // One flushed line per file, so that a reader sees each answer as soon as it is known.
-            out << file << '\t' << media::ProbeMediaLength(file) << std::endl;
+            out << file << '\t' << answer << std::endl;
         }
     }
-    return 0;
+    return allMeasured ? kExitAllMeasured : kExitSomeNotMeasured;
 }
 
 } // namespace corvane::cli

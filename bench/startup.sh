@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Start-up benchmark of the window: how long mpeg-corvane takes from its process start until its
-# main window is on the screen, and how much memory it holds then, next to an empty Qt main window
-# of the same size (corvane_bench_bare_window). Not a test: run it by hand after a Release build.
+# main window is on the screen, the CPU time and the peak memory it has used by then, each as a ratio
+# to a bare window (corvane_bench_bare_window): one widget of the same size, without children, that
+# paints every text the main window shows at start with QPainter in the same fonts. The texts, their
+# places and fonts are read from the real window first (corvane_bench_window_texts), so the yardstick
+# follows the window's captions and fonts as they are. Not a test: run it by hand after a Release
+# build.
 #
 # Usage: bench/startup.sh [RUNS [BUILD_DIR]]     (default: 10 runs of each, BUILD_DIR=build)
 #
@@ -10,21 +14,22 @@
 # every event as it arrives; the time of the run is the MapNotify of the program's frame minus
 # the moment the process was started. Peak memory is VmHWM of the process, read once the window
 # has been up for a moment, before it is closed through the window manager. The CPU time the
-# process has used by then (all its threads) is shown too: it varies far less than the wall-clock
-# time on a busy machine.
+# process has used by then (all its threads) varies far less than the wall-clock time on a busy
+# machine.
 set -u
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-10}
 build=${2:-$repo/build}
 readonly kSettleSeconds=0.5 # after the map: the first paint and the events behind it
-readonly kTarget=1.3
+readonly kTimeTarget=1.2
+readonly kMemoryTarget=1.15
 
 [[ $runs =~ ^[1-9][0-9]*$ ]] || {
     echo "usage: $0 [RUNS [BUILD_DIR]]" >&2
     exit 2
 }
-for f in "$build/bin/mpeg-corvane" "$build/bench/corvane_bench_bare_window"; do
+for f in "$build/bin/mpeg-corvane" "$build/bench/corvane_bench_bare_window" "$build/bench/corvane_bench_window_texts"; do
     [ -x "$f" ] || {
         echo "error: $f is missing: build first (cmake --build $build)" >&2
         exit 1
@@ -69,11 +74,12 @@ wait_for() { # seconds, description, command...: polls the command every 20 ms
     done
 }
 
-# A fresh copy of the build output, with the yardstick beside the program.
+# A fresh copy of the build output, with the yardstick and its text lister beside the program.
 work=$(mktemp -d "${TMPDIR:-/tmp}/corvane-startup.XXXXXX") || die "cannot make a temporary folder"
 mkdir -p "$work/app"
 cp -a "$build/bin/." "$work/app/" || die "cannot copy $build/bin"
-cp -a "$build/bench/corvane_bench_bare_window" "$work/app/" || die "cannot copy the bare window"
+cp -a "$build/bench/corvane_bench_bare_window" "$build/bench/corvane_bench_window_texts" "$work/app/" ||
+    die "cannot copy the bare window"
 rm -rf "$work/app/data"
 # The defaults of an earlier run: no first-run greeting.
 printf '%s\r\n' '[HEAD]' 'MSize=702' 'AudioBit=224' 'Format=0' 'Byte=0' 'MPEG=0' 'ToolTip=0' 'UserConst=1' \
@@ -113,15 +119,19 @@ cpu_ms() { # pid: CPU time of all its threads so far, from the scheduler's nanos
     cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ns += $1} END {printf "%.1f", ns / 1e6}'
 }
 
+fresh_settings() {
+    rm -rf "$work/app/data"
+    mkdir -p "$work/app/data"
+    cp "$work/default.ini" "$work/app/data/default.ini"
+}
+
 # run NAME TITLE COMMAND...: one start; sets run_ms, run_cpu, run_kib, run_width, run_height.
 run() {
     local name=$1 title=$2
     shift 2
     local from start result client stamp
     from=$(($(wc -l <"$events") + 1))
-    rm -rf "$work/app/data"
-    mkdir -p "$work/app/data"
-    cp "$work/default.ini" "$work/app/data/default.ini"
+    fresh_settings
 
     start=$EPOCHREALTIME
     "$@" </dev/null >>"$work/$name.log" 2>&1 &
@@ -152,14 +162,21 @@ run() {
     app_pid=""
 }
 
+# What the window shows at start, as it shows it on this desktop.
+fresh_settings
+"$work/app/corvane_bench_window_texts" "$work/app" "$work/texts.json" </dev/null \
+    >"$work/texts.log" 2>&1 || die "cannot list the window's texts: $(cat "$work/texts.log")"
 corvane=("$work/app/mpeg-corvane")
-bare=("$work/app/corvane_bench_bare_window")
+bare=("$work/app/corvane_bench_bare_window" "$work/texts.json")
 
-# One unmeasured start of each warms the caches (files, fonts) and tells the window's size.
+# One unmeasured start of each warms the caches (files, fonts).
 run corvane "MPEG Corvane" "${corvane[@]}"
-bare+=("$run_width" "$run_height")
-echo "mpeg-corvane's window is ${run_width}x${run_height}; the bare window gets the same size"
+corvane_size="${run_width}x${run_height}"
 run bare "Bare Window" "${bare[@]}"
+[ "${run_width}x${run_height}" = "$corvane_size" ] ||
+    die "the bare window is ${run_width}x${run_height}, mpeg-corvane's $corvane_size"
+texts=$(grep -c '"text"' "$work/texts.json")
+echo "both windows are $corvane_size; the bare window paints the $texts texts mpeg-corvane shows at start"
 
 corvane_ms=() corvane_cpu=() corvane_kib=() bare_ms=() bare_cpu=() bare_kib=()
 measure_corvane() {
@@ -198,12 +215,12 @@ echo
 echo "$runs runs each: process start to its frame mapped (median, fastest); CPU time used once shown"
 echo "(median; steadier than the wall clock on a busy machine); peak resident memory (median):"
 awk -v cm="$cm" -v bm="$bm" -v cf="$cf" -v bf="$bf" -v cc="$cc" -v bc="$bc" -v ck="$ck" -v bk="$bk" \
-    -v target="$kTarget" 'BEGIN {
+    -v time_target="$kTimeTarget" -v memory_target="$kMemoryTarget" 'BEGIN {
     printf "  %-14s %14s %12s %10s %16s\n", "program", "start-up (ms)", "fastest (ms)", "CPU (ms)", "peak RSS (MiB)"
     printf "  %-14s %14.1f %12.1f %10.1f %16.1f\n", "mpeg-corvane", cm, cf, cc, ck / 1024
     printf "  %-14s %14.1f %12.1f %10.1f %16.1f\n", "bare window", bm, bf, bc, bk / 1024
     rt = cm / bm; rm = ck / bk
     printf "  %-14s %14.2f %12.2f %10.2f %16.2f\n", "ratio", rt, cf / bf, cc / bc, rm
-    printf "  target: start-up and memory at most %.2f times the bare window: start-up %s, memory %s\n", target,
-        rt <= target ? "within" : "OVER", rm <= target ? "within" : "OVER"
+    printf "  target: start-up at most %.2f times the bare window (%s), peak memory at most %.2f times (%s)\n",
+        time_target, rt <= time_target ? "within" : "OVER", memory_target, rm <= memory_target ? "within" : "OVER"
 }'

@@ -27,6 +27,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kFailed = "0,failed...";
 
+// The helper's exit codes: its file measured, or not.
+constexpr int kExitMeasured = 0;
+constexpr int kExitNotMeasured = 1;
+
 // What the helper may print beyond the path and its tab: the longest answer with its newline fits
 // well. A helper that says more is not answering a probe.
 constexpr std::size_t kAnswerRoom = 64;
@@ -258,14 +262,21 @@ std::string ProcessMediaProber::ProbeMediaLength(const std::string& path)
             return kFailed;
         }
         const auto status = helper.WaitUntil(deadline);
-        if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
+        if (!status || !WIFEXITED(*status)) {
             return kFailed;
         }
         if (!output.starts_with(expectedStart) || !output.ends_with('\n')) {
             return kFailed;
         }
         std::string answer = output.substr(expectedStart.size(), output.size() - expectedStart.size() - 1);
-        return IsProbeAnswer(answer) ? answer : kFailed;
+        if (!IsProbeAnswer(answer)) {
+            return kFailed;
+        }
+        // Exit code 1 tells that the file was not measured, which its answer of length 0 ("0,failed..."
+        // or "0,done...") says already; with a length it is a helper that contradicts itself.
+        const int code = WEXITSTATUS(*status);
+        const bool notMeasured = answer.starts_with("0,");
+        return code == kExitMeasured || (code == kExitNotMeasured && notMeasured) ? answer : kFailed;
     } catch (...) {
         // Only memory can run out here; the file is then simply not measured.
         return kFailed;

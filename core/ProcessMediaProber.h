@@ -13,8 +13,9 @@ namespace corvane::core {
 ///
 /// The helper is started without a shell (the path is one argument, whatever characters it holds),
 /// in a process group of its own, with stdin and stderr on /dev/null. It must print exactly the path,
-/// a tab, the answer and a newline, and exit with 0; anything else, no helper, a crash or a helper
-/// still running at the deadline (it is then killed with everything it started) answers "0,failed...".
+/// a tab, the answer and a newline, and exit with 0, or with 1 (a file not measured) when the answer
+/// is a length of 0; anything else, no helper, a crash or a helper still running at the
+/// deadline (it is then killed with everything it started) answers "0,failed...".
 class ProcessMediaProber : public MediaProber
 {
 public:

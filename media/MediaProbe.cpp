@@ -1,5 +1,7 @@
 #include "media/MediaProbe.h"
 
+#include "media/MpegVideo.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -10,6 +12,7 @@ extern "C" {
 
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -20,7 +23,7 @@ namespace corvane::media {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = MediaInput::Clock;
 
 // The read size of the file callbacks; libavformat's own file reader uses the same.
 constexpr int kReadBufferSize = 32768;
@@ -32,14 +35,53 @@ constexpr AVRational kMilliseconds{1, 1000};
 // junk for a start code (a valid header followed by gigabytes of zeros), and gives up at once.
 constexpr std::int64_t kLongestUnbrokenRead = 64 << 20;
 
-// Where the probe reads from: the one file it opened, and the moment it gives up.
+// The shares of the time limit an elementary stream's pictures are counted in. Counting goes on to
+// the end when at the pace so far it ends within half the limit (judged after a fifth of it, so
+// that the pace is known); else the length comes from the time codes or the bytes, whose reading
+// must be done by four fifths of the limit.
+constexpr int kCountUntilTenths = 5;
+constexpr int kJudgeFromTenths = 2;
+constexpr int kFinishByTenths = 8;
+
+// An open regular file.
+class FileInput : public MediaInput
+{
+public:
+    explicit FileInput(int fd)
+        : m_fd(fd)
+    {}
+    FileInput(const FileInput&) = delete;
+    FileInput& operator=(const FileInput&) = delete;
+    ~FileInput() override { ::close(m_fd); }
+
+    std::int64_t Size() override
+    {
+        struct stat info = {};
+        return ::fstat(m_fd, &info) == 0 ? static_cast<std::int64_t>(info.st_size) : -1;
+    }
+
+    std::int64_t ReadAt(std::int64_t offset, std::uint8_t* buffer, std::size_t size) override
+    {
+        ssize_t got = 0;
+        do {
+            got = ::pread(m_fd, buffer, size, static_cast<off_t>(offset));
+        } while (got < 0 && errno == EINTR);
+        return got;
+    }
+
+private:
+    int m_fd;
+};
+
+// Where libavformat reads from: the input, its place in it, and the moment reading stops.
 struct Source
 {
-    int fd = -1;
+    MediaInput* input = nullptr;
+    std::int64_t position = 0;
     Clock::time_point deadline;
     std::int64_t unbrokenRead = 0; // bytes since the last seek or frame
 
-    bool Overdue() const { return Clock::now() >= deadline; }
+    bool Overdue() const { return input->Now() >= deadline; }
 };
 
 int ReadSource(void* opaque, std::uint8_t* buffer, int size)
@@ -51,13 +93,11 @@ int ReadSource(void* opaque, std::uint8_t* buffer, int size)
     if (source->unbrokenRead > kLongestUnbrokenRead) {
         return AVERROR_INVALIDDATA;
     }
-    ssize_t got = 0;
-    do {
-        got = ::read(source->fd, buffer, static_cast<std::size_t>(size));
-    } while (got < 0 && errno == EINTR);
+    const std::int64_t got = source->input->ReadAt(source->position, buffer, static_cast<std::size_t>(size));
     if (got < 0) {
-        return AVERROR(errno);
+        return AVERROR(EIO);
     }
+    source->position += got;
     source->unbrokenRead += got;
     return got == 0 ? AVERROR_EOF : static_cast<int>(got);
 }
@@ -65,16 +105,30 @@ int ReadSource(void* opaque, std::uint8_t* buffer, int size)
 std::int64_t SeekSource(void* opaque, std::int64_t offset, int whence)
 {
     auto* source = static_cast<Source*>(opaque);
-    if (whence == AVSEEK_SIZE) {
-        struct stat info = {};
-        return ::fstat(source->fd, &info) == 0 ? static_cast<std::int64_t>(info.st_size) : AVERROR(errno);
+    const std::int64_t size = source->input->Size();
+    switch (whence & ~AVSEEK_FORCE) {
+    case AVSEEK_SIZE:
+        return size >= 0 ? size : AVERROR(ENOSYS);
+    case SEEK_SET:
+        break;
+    case SEEK_CUR:
+        offset += source->position;
+        break;
+    case SEEK_END:
+        if (size < 0) {
+            return AVERROR(ENOSYS);
+        }
+        offset += size;
+        break;
+    default:
+        return AVERROR(EINVAL);
     }
-    const off_t position = ::lseek(source->fd, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
-    if (position < 0) {
-        return AVERROR(errno);
+    if (offset < 0) {
+        return AVERROR(EINVAL);
     }
+    source->position = offset;
     source->unbrokenRead = 0;
-    return static_cast<std::int64_t>(position);
+    return offset;
 }
 
 // libavformat asks this between reads and in its longer loops; a true answer makes it stop.
@@ -98,9 +152,6 @@ public:
             av_freep(&io->buffer);
             avio_context_free(&io);
         }
-        if (source.fd >= 0) {
-            ::close(source.fd);
-        }
     }
 
     Source source;
@@ -114,28 +165,32 @@ void SilenceLibav()
     std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
 }
 
-bool IsRegularFile(const std::string& path)
+// Opens `path` as a regular file. Reading through a file descriptor checked after the open keeps
+// FIFOs and devices out even when the path is swapped after the first check, and libavformat never
+// interprets the path as an address.
+std::unique_ptr<FileInput> OpenRegularFile(const std::string& path)
 {
     struct stat info = {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-// Opens `path` as a regular file and hands it to libavformat through our own reader. Reading
-// through a file descriptor we checked ourselves keeps FIFOs and devices out even when the path is
-// swapped between the check and the open, and libavformat never interprets the path as an address.
-bool Open(const std::string& path, OpenedMedia& media)
-{
-    if (!IsRegularFile(path)) {
-        return false;
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return nullptr;
     }
     // O_NONBLOCK: should a FIFO have taken the file's place since the check, the open must not wait
     // for a writer.
-    media.source.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    struct stat info = {};
-    if (media.source.fd < 0 || ::fstat(media.source.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        return nullptr;
     }
+    auto file = std::make_unique<FileInput>(fd);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        return nullptr;
+    }
+    return file;
+}
 
+// Hands `input` to libavformat through our own reader.
+bool Open(MediaInput& input, const std::string& name, OpenedMedia& media)
+{
+    media.source.input = &input;
     auto* buffer = static_cast<unsigned char*>(av_malloc(kReadBufferSize));
     if (buffer == nullptr) {
         return false;
@@ -157,8 +212,8 @@ bool Open(const std::string& path, OpenedMedia& media)
     // scripts would otherwise open other files (a FIFO among them) or network addresses.
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "none", 0);
-    // The path goes along for its extension, which helps to tell formats apart.
-    const int opened = avformat_open_input(&media.context, path.c_str(), nullptr, &options);
+    // The name goes along for its extension, which helps to tell formats apart.
+    const int opened = avformat_open_input(&media.context, name.c_str(), nullptr, &options);
     av_dict_free(&options);
     return opened >= 0; // on failure libavformat has freed the context and set it to null
 }
@@ -214,41 +269,112 @@ bool IsMpegVideoElementaryStream(const AVFormatContext& context)
     return codec == AV_CODEC_ID_MPEG1VIDEO || codec == AV_CODEC_ID_MPEG2VIDEO;
 }
 
-// Reads every frame without decoding and adds up their durations, in milliseconds. libavformat's
-// parser gives a frame with repeated fields (3:2 pulldown) its longer duration.
-std::optional<std::int64_t> SumFrameDurations(AVFormatContext& context, Source& source)
+// When an elementary stream's pictures are counted, and until when the rest may be read.
+struct Schedule
+{
+    Clock::time_point start;
+    Clock::time_point judgeFrom;
+    Clock::time_point countUntil;
+    Clock::time_point finishBy;
+
+    Schedule(Clock::time_point begin, std::chrono::milliseconds limit)
+        : start(begin)
+        , judgeFrom(begin + limit * kJudgeFromTenths / 10)
+        , countUntil(begin + limit * kCountUntilTenths / 10)
+        , finishBy(begin + limit * kFinishByTenths / 10)
+    {}
+
+    // Whether counting should stop now, having read `bytes` of `size` by `now`: the time for it is up,
+    // or the pace so far would not reach the end in it.
+    bool StopCounting(Clock::time_point now, std::int64_t bytes, std::int64_t size) const
+    {
+        if (now >= countUntil) {
+            return true;
+        }
+        if (now < judgeFrom || bytes <= 0) {
+            return false;
+        }
+        const double share = static_cast<double>(size) / static_cast<double>(bytes);
+        const auto projected = std::chrono::duration<double>(now - start) * share;
+        return start + std::chrono::duration_cast<Clock::duration>(projected) > countUntil;
+    }
+};
+
+// Reads the frames of an MPEG video elementary stream without decoding and adds up their durations:
+// the exact length, in milliseconds, when the count reaches the end in time. libavformat's parser
+// gives a frame with repeated fields (3:2 pulldown) its longer duration. A stream too long to be
+// counted through in time gets its length from what was counted, its time codes and its size.
+std::optional<MediaLength> MeasureMpegVideo(AVFormatContext& context, Source& source, const Schedule& schedule)
 {
     AVPacket* packet = av_packet_alloc();
     if (packet == nullptr) {
         return std::nullopt;
     }
+    MediaInput& input = *source.input;
+    const std::int64_t size = input.Size();
+    const AVRational timeBase = context.streams[0]->time_base;
+    source.deadline = schedule.countUntil;
+
+    mpegvideo::Scanner scanner;
+    mpegvideo::CountedStart counted;
     std::int64_t total = 0;
     bool complete = false;
+    bool stopped = false;
     for (;;) {
         const int read = av_read_frame(&context, packet);
         if (read < 0) {
             complete = read == AVERROR_EOF;
+            stopped = !complete && source.Overdue();
             break;
         }
-        if (packet->stream_index == 0 && packet->duration > 0) {
-            total += packet->duration;
+        if (packet->stream_index == 0) {
+            // The time codes in this picture's headers, each with the time counted before it.
+            const std::size_t known = scanner.Groups().size();
+            scanner.Feed(packet->data, static_cast<std::size_t>(packet->size));
+            const double before = static_cast<double>(total) * av_q2d(timeBase);
+            for (std::size_t i = known; i < scanner.Groups().size(); ++i) {
+                const auto frame =
+                    mpegvideo::FrameNumber(scanner.Groups()[i].timeCode, scanner.CurrentSequence().frameRate);
+                if (frame) {
+                    counted.timeCodes.push_back({*frame, before});
+                }
+            }
+            if (packet->duration > 0) {
+                total += packet->duration;
+            }
+            if (packet->pos >= 0) {
+                counted.bytes = packet->pos + packet->size;
+            }
         }
         source.unbrokenRead = 0;
         av_packet_unref(packet);
+        if (size > 0 && schedule.StopCounting(input.Now(), counted.bytes, size)) {
+            stopped = true;
+            break;
+        }
     }
     av_packet_free(&packet);
-    if (!complete) {
-        return std::nullopt;
+    if (complete) {
+        return MediaLength{av_rescale_q_rnd(total, timeBase, kMilliseconds,
+                                            static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX)),
+                           LengthMethod::Count};
     }
-    return av_rescale_q_rnd(total, context.streams[0]->time_base, kMilliseconds,
-                            static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
+    if (!stopped) {
+        return std::nullopt; // unreadable, not slow
+    }
+    counted.seconds = static_cast<double>(total) * av_q2d(timeBase);
+    counted.sequence = scanner.CurrentSequence();
+    const double elapsed = std::chrono::duration<double>(input.Now() - schedule.start).count();
+    counted.bytesPerSecond = elapsed > 0 ? static_cast<double>(counted.bytes) / elapsed : 0.0;
+    return mpegvideo::EstimateLength(input, size, counted, schedule.finishBy);
 }
 
-std::optional<std::int64_t> MeasureMilliseconds(const std::string& path, std::chrono::milliseconds timeLimit)
+std::optional<MediaLength> Measure(MediaInput& input, const std::string& name, std::chrono::milliseconds timeLimit)
 {
+    const Schedule schedule(input.Now(), timeLimit);
     OpenedMedia media;
-    media.source.deadline = Clock::now() + timeLimit;
-    if (!Open(path, media)) {
+    media.source.deadline = schedule.start + timeLimit;
+    if (!Open(input, name, media)) {
         return std::nullopt;
     }
     AVFormatContext& context = *media.context;
@@ -259,7 +385,7 @@ std::optional<std::int64_t> MeasureMilliseconds(const std::string& path, std::ch
     std::optional<std::int64_t> microseconds = HeaderDuration(context);
     if (!microseconds) {
         if (IsMpegVideoElementaryStream(context)) {
-            return SumFrameDurations(context, media.source);
+            return MeasureMpegVideo(context, media.source, schedule);
         }
         // Program and transport streams keep their length in their timestamps, which only the
         // stream analysis reads (from the first packets and the end of the file).
@@ -271,7 +397,7 @@ std::optional<std::int64_t> MeasureMilliseconds(const std::string& path, std::ch
     if (!microseconds || !HasSoundOrPicture(context)) {
         return std::nullopt;
     }
-    return av_rescale_rnd(*microseconds, 1, 1000, AV_ROUND_NEAR_INF);
+    return MediaLength{av_rescale_rnd(*microseconds, 1, 1000, AV_ROUND_NEAR_INF), LengthMethod::Header};
 }
 
 } // namespace
@@ -299,14 +425,28 @@ std::string FormatProbeAnswer(std::int64_t milliseconds)
     return answer + ",done...";
 }
 
-std::string ProbeMediaLength(const std::string& path, std::chrono::milliseconds timeLimit)
+std::optional<MediaLength> MeasureMediaLength(MediaInput& input, const std::string& name,
+                                              std::chrono::milliseconds timeLimit)
 {
     try {
         SilenceLibav();
-        const auto milliseconds = MeasureMilliseconds(path, timeLimit);
-        return milliseconds ? FormatProbeAnswer(*milliseconds) : kProbeFailed;
+        return Measure(input, name, timeLimit);
     } catch (...) {
         // Only memory can run out here; the file is then simply not measured.
+        return std::nullopt;
+    }
+}
+
+std::string ProbeMediaLength(const std::string& path, std::chrono::milliseconds timeLimit)
+{
+    try {
+        const auto file = OpenRegularFile(path);
+        if (file == nullptr) {
+            return kProbeFailed;
+        }
+        const auto length = MeasureMediaLength(*file, path, timeLimit);
+        return length ? FormatProbeAnswer(length->milliseconds) : kProbeFailed;
+    } catch (...) {
         return kProbeFailed;
     }
 }

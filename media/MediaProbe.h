@@ -1,7 +1,10 @@
 #pragma once
 
+#include "media/MediaInput.h"
+
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace corvane::media {
@@ -10,9 +13,26 @@ namespace corvane::media {
 inline constexpr const char* kProbeFailed = "0,failed...";
 
 /// How long one file may take before its probe gives up and answers "0,failed...". Files that are
-/// no media answer at once; this much time is needed only to count the frames of a long MPEG video
-/// elementary stream, read at a few hundred megabytes a second.
+/// no media answer at once. An MPEG video elementary stream has no length but its pictures: it is
+/// counted through for as long as that ends in about half of this time, and otherwise its length
+/// is taken from its time codes or estimated from its size well before the limit.
 inline constexpr std::chrono::milliseconds kProbeTimeLimit{10000};
+
+/// How a length was found.
+enum class LengthMethod
+{
+    Header,    ///< written in the file: a container's duration or its streams' timestamps
+    Count,     ///< every picture of an elementary stream counted, repeated fields included: exact
+    TimeCodes, ///< an elementary stream's first and last group-of-pictures time codes: exact to a frame
+               ///< when its time codes run on without a break
+    Bytes,     ///< the time of the pictures counted, scaled up to the size: an estimate
+};
+
+struct MediaLength
+{
+    std::int64_t milliseconds = 0;
+    LengthMethod method = LengthMethod::Header;
+};
 
 /// The playing time of the media file at `path`, as the text the track rows take it: the seconds
 /// rounded to two decimals in general form followed by ",done..." ("83.48,done...", "3,done..."), or
@@ -23,6 +43,12 @@ inline constexpr std::chrono::milliseconds kProbeTimeLimit{10000};
 /// inside it (playlists, concatenation scripts) are not followed. The probe gives up after
 /// `timeLimit`, and nothing stays open when it returns. Never throws.
 std::string ProbeMediaLength(const std::string& path, std::chrono::milliseconds timeLimit = kProbeTimeLimit);
+
+/// The playing time of the media in `input` and how it was found, or nothing when it cannot be
+/// measured within `timeLimit` of `input`'s clock. `name` is only looked at for its extension,
+/// which helps to tell formats apart. Never throws.
+std::optional<MediaLength> MeasureMediaLength(MediaInput& input, const std::string& name,
+                                              std::chrono::milliseconds timeLimit = kProbeTimeLimit);
 
 /// The answer for a length of `milliseconds`: divided by 1000, rounded to two decimals with exact
 /// halves to the even neighbour (2995 gives "3,done...", 2985 gives "2.98,done..."). A negative

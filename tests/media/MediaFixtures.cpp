@@ -61,14 +61,22 @@ std::string OpenTrack(Track& track, AVCodecID id, AVFormatContext& output, const
     track.codec = avcodec_alloc_context3(encoder);
     AVCodecContext& c = *track.codec;
     if (encoder->type == AVMEDIA_TYPE_VIDEO) {
-        c.width = 320;
-        c.height = 240;
+        c.width = recipe.width;
+        c.height = recipe.height;
         c.pix_fmt = AV_PIX_FMT_YUV420P;
         c.time_base = av_inv_q(recipe.frameRate);
         c.framerate = recipe.frameRate;
         c.gop_size = 12;
-        c.max_b_frames = 0; // pictures stay in display order
-        c.bit_rate = 800000;
+        c.max_b_frames = recipe.maxBFrames; // none: pictures stay in display order
+        c.bit_rate = recipe.bitRate;
+        if (recipe.constantRate) {
+            c.rc_min_rate = c.rc_max_rate = recipe.bitRate;
+            c.rc_buffer_size = static_cast<int>(recipe.bitRate / 8);
+        }
+        if (recipe.quantizer > 0) {
+            c.flags |= AV_CODEC_FLAG_QSCALE;
+            c.global_quality = FF_QP2LAMBDA * recipe.quantizer;
+        }
         track.end = recipe.frames;
     } else {
         c.sample_fmt = encoder->sample_fmts != nullptr ? encoder->sample_fmts[0] : AV_SAMPLE_FMT_S16;
@@ -81,7 +89,17 @@ std::string OpenTrack(Track& track, AVCodecID id, AVFormatContext& output, const
     if ((output.oformat->flags & AVFMT_GLOBALHEADER) != 0) {
         c.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }
-    if (avcodec_open2(&c, encoder, nullptr) < 0) {
+    AVDictionary* options = nullptr;
+    if (encoder->type == AVMEDIA_TYPE_VIDEO) {
+        // Groups of pictures of 12 even where the noise changes: no extra key frames at cuts.
+        av_dict_set(&options, "sc_threshold", "1000000000", 0);
+    }
+    if (recipe.dropFrameTimeCode) {
+        av_dict_set(&options, "drop_frame_timecode", "1", 0);
+    }
+    const int opened = avcodec_open2(&c, encoder, &options);
+    av_dict_free(&options);
+    if (opened < 0) {
         return "cannot open the encoder";
     }
     track.stream = avformat_new_stream(&output, nullptr);
@@ -105,20 +123,32 @@ std::string OpenTrack(Track& track, AVCodecID id, AVFormatContext& output, const
     return av_frame_get_buffer(&f, 0) < 0 ? "cannot allocate a frame" : "";
 }
 
-void FillFrame(Track& track)
+// Pseudo-random, the same for the same place and frame.
+int Noise(int x, int y, std::int64_t frame)
+{
+    auto h = static_cast<std::uint32_t>(x) * 73856093U ^ static_cast<std::uint32_t>(y) * 19349663U ^
+             static_cast<std::uint32_t>(frame) * 83492791U;
+    h *= 2654435761U;
+    return static_cast<int>(h >> 24);
+}
+
+void FillFrame(Track& track, const MediaRecipe& recipe)
 {
     AVFrame& f = *track.frame;
     av_frame_make_writable(&f);
     f.pts = track.next;
+    f.quality = track.codec->global_quality;
     if (track.codec->codec_type == AVMEDIA_TYPE_AUDIO) {
         av_samples_set_silence(f.data, 0, f.nb_samples, f.ch_layout.nb_channels, static_cast<AVSampleFormat>(f.format));
         track.next += f.nb_samples;
         return;
     }
-    // A diagonal pattern that moves, so that every picture has something to encode.
+    // A diagonal pattern that moves, so that every picture has something to encode, and the noise.
+    const int noise = recipe.noise ? recipe.noise(track.next) : 0;
     for (int y = 0; y < f.height; ++y) {
         for (int x = 0; x < f.width; ++x) {
-            f.data[0][y * f.linesize[0] + x] = static_cast<std::uint8_t>(x + y + 3 * track.next);
+            const int grain = noise > 0 ? Noise(x, y, track.next) * noise / 255 - noise / 2 : 0;
+            f.data[0][y * f.linesize[0] + x] = static_cast<std::uint8_t>(x + y + 3 * track.next + grain);
         }
     }
     for (int plane = 1; plane < 3; ++plane) {
@@ -134,7 +164,7 @@ std::string Advance(Track& track, AVFormatContext& output, const MediaRecipe& re
 {
     int sent = 0;
     if (track.next < track.end) {
-        FillFrame(track);
+        FillFrame(track, recipe);
         sent = avcodec_send_frame(track.codec, track.frame);
     } else {
         sent = avcodec_send_frame(track.codec, nullptr);
@@ -234,9 +264,27 @@ std::string WriteMedia(const std::filesystem::path& path, const MediaRecipe& rec
 std::function<void(std::uint8_t* data, int size)> PulldownFlagger()
 {
     auto picture = std::make_shared<int>(0);
-    return [picture](std::uint8_t* data, int size) {
+    auto fields = std::make_shared<int>(0);
+    return [picture, fields](std::uint8_t* data, int size) {
         for (int i = 0; i + 8 < size; ++i) {
-            if (data[i] != 0 || data[i + 1] != 0 || data[i + 2] != 1 || data[i + 3] != 0xB5) {
+            if (data[i] != 0 || data[i + 1] != 0 || data[i + 2] != 1) {
+                continue;
+            }
+            if (data[i + 3] == 0xB8) {
+                // The frame at which the group's first picture is shown.
+                const int frame = *fields / 2;
+                const int pictures = frame % 30;
+                const int seconds = frame / 30 % 60;
+                const int minutes = frame / 1800 % 60;
+                const int hours = frame / 108000;
+                std::uint8_t* code = data + i + 4;
+                code[0] = static_cast<std::uint8_t>(hours << 2 | minutes >> 4);
+                code[1] = static_cast<std::uint8_t>((minutes & 0x0F) << 4 | 0x08 | seconds >> 3);
+                code[2] = static_cast<std::uint8_t>((seconds & 0x07) << 5 | pictures >> 1);
+                code[3] = static_cast<std::uint8_t>((code[3] & 0x7F) | (pictures & 1) << 7);
+                continue;
+            }
+            if (data[i + 3] != 0xB5) {
                 continue;
             }
             std::uint8_t* extension = data + i + 4;
@@ -248,6 +296,7 @@ std::function<void(std::uint8_t* data, int size)> PulldownFlagger()
                 // its fourth byte; progressive_frame stays set, as it is in film material.
                 static constexpr std::uint8_t kFlags[4] = {0x82, 0x00, 0x02, 0x80};
                 extension[3] = static_cast<std::uint8_t>((extension[3] & ~0x82) | kFlags[*picture % 4]);
+                *fields += (kFlags[*picture % 4] & 0x02) != 0 ? 3 : 2;
                 ++*picture;
             }
         }

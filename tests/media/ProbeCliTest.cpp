@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <vector>
 
 namespace corvane::testing {
 namespace {
@@ -15,6 +16,7 @@ protected:
     void SetUp() override
     {
         WriteWav(m_folder / "tone.wav", 8000, 667840); // 83.48 s
+        WriteWav(m_folder / "click.wav", 8000, 32);    // 4 ms: "0,done..."
         WriteBytes(m_folder / "notes.mpg", "no pictures here\n");
     }
 
@@ -26,24 +28,66 @@ protected:
 TEST_F(ProbeCli, PrintsOneLinePerFileWithItsAnswer)
 {
     const auto run = RunCli("probe " + Quoted("tone.wav") + " " + Quoted("notes.mpg") + " " + Quoted("missing.wav"));
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_EQ(run.out, (m_folder / "tone.wav").string() + "\t83.48,done...\n" + (m_folder / "notes.mpg").string() +
                            "\t0,failed...\n" + (m_folder / "missing.wav").string() + "\t0,failed...\n");
     EXPECT_EQ(run.err, "");
 }
 
-TEST_F(ProbeCli, PrintsJsonWithTheSecondsAsNumbers)
+TEST_F(ProbeCli, ExitsWithOneWhenAnyFileWasNotMeasured)
 {
-    const auto run = RunCli("probe --json " + Quoted("tone.wav") + " " + Quoted("notes.mpg"));
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+    struct Case
+    {
+        std::vector<const char*> files;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {{"tone.wav"}, 0},
+        {{"tone.wav", "tone.wav"}, 0},
+        {{"tone.wav", "notes.mpg"}, 1},
+        {{"missing.wav", "tone.wav"}, 1},
+        {{"click.wav"}, 1}, // measured as 0 s: no length either
+    };
+    for (const auto& c : cases) {
+        for (const char* options : {"", "--json "}) {
+            std::string arguments = std::string("probe ") + options;
+            for (const char* file : c.files) {
+                arguments += Quoted(file) + " ";
+            }
+            const auto run = RunCli(arguments);
+            EXPECT_EQ(run.exitCode, c.exitCode) << arguments << "\n" << run.out;
+        }
+    }
+}
+
+TEST_F(ProbeCli, PrintsJsonWithTheSecondsAsNumbersAndThePathsBytes)
+{
+    // A name in Latin-1, not valid UTF-8: "café.wav".
+    const std::string latin1 = (m_folder / "caf\xE9.wav").string();
+    WriteWav(latin1, 8000, 12000);
+    const auto run = RunCli("probe --json " + Quoted("tone.wav") + " " + Quoted("notes.mpg") + " '" + latin1 + "'");
+    ASSERT_EQ(run.exitCode, 1) << run.err;
     const auto answers = nlohmann::json::parse(run.out);
-    ASSERT_EQ(answers.size(), 2U);
+    ASSERT_EQ(answers.size(), 3U);
     EXPECT_EQ(answers[0]["path"], (m_folder / "tone.wav").string());
     EXPECT_TRUE(answers[0]["seconds"].is_number());
     EXPECT_DOUBLE_EQ(answers[0]["seconds"].get<double>(), 83.48);
     EXPECT_EQ(answers[0]["status"], "done...");
     EXPECT_EQ(answers[1]["seconds"], 0);
     EXPECT_EQ(answers[1]["status"], "failed...");
+    EXPECT_EQ(answers[2]["seconds"], 1.5);
+
+    // Every path comes back byte for byte from PathBytes; "path" shows the Latin-1 one as best it can.
+    const std::string paths[] = {(m_folder / "tone.wav").string(), (m_folder / "notes.mpg").string(), latin1};
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        std::string bytes;
+        for (const auto& byte : answers[i]["PathBytes"]) {
+            ASSERT_TRUE(byte.is_number_unsigned() && byte.get<unsigned>() <= 255) << byte;
+            bytes += static_cast<char>(byte.get<unsigned>());
+        }
+        EXPECT_EQ(bytes, paths[i]);
+    }
+    EXPECT_EQ(answers[2]["path"], (m_folder / "caf\uFFFD.wav").string());
 }
 
 TEST_F(ProbeCli, RefusesBadArgumentsButTakesFilesAfterTheDoubleDash)
@@ -53,7 +97,7 @@ TEST_F(ProbeCli, RefusesBadArgumentsButTakesFilesAfterTheDoubleDash)
         const char* arguments;
         int exitCode;
     };
-    const Case cases[] = {{"probe", 2}, {"probe --json", 2}, {"probe --fast x.mpg", 2}, {"probe -- --fast", 0}};
+    const Case cases[] = {{"probe", 2}, {"probe --json", 2}, {"probe --fast x.mpg", 2}, {"probe -- --fast", 1}};
     for (const auto& c : cases) {
         EXPECT_EQ(RunCli(c.arguments).exitCode, c.exitCode) << c.arguments;
     }

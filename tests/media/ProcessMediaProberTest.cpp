@@ -101,6 +101,9 @@ TEST_F(FakeHelper, TakesOnlyAWellFormedAnswerToTheProbeCommand)
     ProcessMediaProber answering(Helper(R"([ "$1" = probe ] && [ "$2" = -- ] && [ $# = 3 ] || exit 9
 printf '%s\t12.5,done...\n' "$3")"));
     EXPECT_EQ(answering.ProbeMediaLength(path), "12.5,done...");
+    // Exit code 1 is the probe command's word for a file without a length; the answer stands.
+    ProcessMediaProber tooShort(Helper(R"(printf '%s\t0,done...\n' "$3"; exit 1)"));
+    EXPECT_EQ(tooShort.ProbeMediaLength(path), "0,done...");
 
     struct Case
     {
@@ -109,7 +112,8 @@ printf '%s\t12.5,done...\n' "$3")"));
     };
     const Case cases[] = {
         {"crashes", "kill -SEGV $$"},
-        {"fails", R"(printf '%s\t12.5,done...\n' "$3"; exit 1)"},
+        {"fails", R"(printf '%s\t12.5,done...\n' "$3"; exit 2)"},
+        {"says it did not measure a length", R"(printf '%s\t12.5,done...\n' "$3"; exit 1)"},
         {"says nothing", "exit 0"},
         {"answers for another path", R"(printf 'other.mpg\t12.5,done...\n')"},
         {"answers garbage", R"(printf '%s\tlong enough,done...\n' "$3")"},
