@@ -54,10 +54,10 @@ constexpr std::array<Caption, 28> kCaptions{{
 
 } // namespace
 
-void ApplyLanguage(core::View& view, std::string_view language, const std::filesystem::path& languageIniPath)
+void ApplyLanguage(core::View& view, const LanguageTexts& texts)
 {
     for (const Caption& caption : kCaptions) {
-        const std::string text = ReadLanguageText(language, caption.key, languageIniPath);
+        const std::string& text = texts.Text(caption.key);
         if (caption.everyRow) {
             // The rows are copies of the first: every row shows the first row's captions.
             for (int r = 0; r < core::kRowCount; ++r) {

@@ -2,6 +2,7 @@
 
 #include "core/Controls.h"
 #include "core/ProcessMediaProber.h"
+#include "settings/Language.h"
 #include "settings/ToolTips.h"
 #include "ui/BalloonTips.h"
 #include "ui/Fonts.h"
@@ -68,8 +69,9 @@ Form1::~Form1() = default;
 void Form1::StartUp()
 {
     hide();
-    const bool firstRun = work::StartUpBeforeShow(m_core, m_appFolder);
-    CreateToolTips();
+    settings::LanguageTexts texts;
+    const bool firstRun = work::StartUpBeforeShow(m_core, m_appFolder, &texts);
+    CreateToolTips(texts);
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QSize outer = frameGeometry().size();
@@ -81,13 +83,13 @@ void Form1::StartUp()
     work::StartUpAfterShow(m_core, firstRun);
 }
 
-void Form1::CreateToolTips()
+void Form1::CreateToolTips(const settings::LanguageTexts& texts)
 {
     if (m_core.Defaults().ToolTipsOff != 0) {
         return;
     }
     m_toolTips = std::make_unique<BalloonTips>();
-    for (const auto& tip : settings::MainWindowToolTips(m_core.CurrentLanguage(), m_core.Paths().LanguageIniPath)) {
+    for (const auto& tip : settings::MainWindowToolTips(texts)) {
         m_toolTips->AddToolTip(m_view.Widget(tip.control), QString::fromStdString(tip.text));
     }
 }

@@ -13,6 +13,10 @@ namespace corvane::core {
 class Prompts;
 }
 
+namespace corvane::settings {
+class LanguageTexts;
+}
+
 namespace corvane::ui {
 
 class BalloonTips;
@@ -43,7 +47,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void CreateToolTips();
+    void CreateToolTips(const settings::LanguageTexts& texts);
 
 public:
 private:

@@ -52,9 +52,9 @@ core::MessageAnswer QtPrompts::MsgBox(std::string_view text, core::MessageButton
 }
 
 std::string QtPrompts::fInputBox(std::string_view caption, std::string_view message, std::string_view initial,
-                                 std::string_view secret)
+                                 std::string_view secret, std::size_t maxBytes)
 {
-    return InputBox::fInputBox(m_parent, ToQt(caption), ToQt(message), ToQt(initial), ToQt(secret));
+    return InputBox::fInputBox(m_parent, ToQt(caption), ToQt(message), ToQt(initial), ToQt(secret), maxBytes);
 }
 
 int QtPrompts::fOrgMsgBox(std::string_view caption, std::string_view message, std::string_view button1,

@@ -6,6 +6,7 @@
 #include "core/View.h"
 #include "settings/ApplyLanguage.h"
 #include "settings/Defaults.h"
+#include "settings/Language.h"
 #include "settings/ProfileStore.h"
 #include "work/WorkFiles.h"
 
@@ -19,7 +20,8 @@ constexpr const char* kReadTheTutorial = "使い方が分かりにくいです�
 
 } // namespace
 
-bool StartUpBeforeShow(core::Form1Core& form, const std::filesystem::path& executableFolder)
+bool StartUpBeforeShow(core::Form1Core& form, const std::filesystem::path& executableFolder,
+                       settings::LanguageTexts* languageTexts)
 {
     core::PlanState& plan = form.Plan();
     plan.LastTrackIndex = core::kTrackCount - 1;
@@ -35,8 +37,14 @@ bool StartUpBeforeShow(core::Form1Core& form, const std::filesystem::path& execu
     if (firstRun) {
         form.CurrentLanguage() = "Japanese";
     }
-    settings::LoadDefaults(paths.DataPath, paths.DefaultIniPath, form.Defaults(), form.CurrentLanguage());
-    settings::ApplyLanguage(form.view(), form.CurrentLanguage(), paths.LanguageIniPath);
+    // The defaults file is read once: the window's place comes from the same reading.
+    settings::LoadDefaults(paths.DataPath, paths.DefaultIniPath, form.Defaults(), form.CurrentLanguage(),
+                           &form.SavedPlace());
+    const settings::LanguageTexts texts = settings::ReadLanguageTexts(form.CurrentLanguage(), paths.LanguageIniPath);
+    settings::ApplyLanguage(form.view(), texts);
+    if (languageTexts != nullptr) {
+        *languageTexts = texts;
+    }
     // The rows are built with the window; Clear shows the empty plan with the defaults.
     form.Clear();
     ScanWorkSlots(form);
@@ -48,15 +56,13 @@ WindowPosition RestoredWindowPosition(const core::Form1Core& form, double screen
                                       double windowWidth, double windowHeight)
 {
     WindowPosition position{(screenHeight - windowHeight) / 2, (screenWidth - windowWidth) / 2};
-    const auto& ini = form.Paths().DefaultIniPath;
     // A saved value that is not a number is passed over: the window stays centred on that axis.
-    const std::string top = settings::ReadIni("HEAD", "Top", 25, ini);
-    if (core::IsNumber(top)) {
-        position.top = core::ReadNumber(top);
+    const core::SavedWindowPlace& saved = form.SavedPlace();
+    if (core::IsNumber(saved.Top)) {
+        position.top = core::ReadNumber(saved.Top);
     }
-    const std::string left = settings::ReadIni("HEAD", "LEFT", 25, ini);
-    if (core::IsNumber(left)) {
-        position.left = core::ReadNumber(left);
+    if (core::IsNumber(saved.Left)) {
+        position.left = core::ReadNumber(saved.Left);
     }
     // Only a place past the bottom or the right edge is brought back; a negative one stays as read.
     if (position.top > screenHeight) {

@@ -6,13 +6,19 @@ namespace corvane::core {
 class Form1Core;
 }
 
+namespace corvane::settings {
+class LanguageTexts;
+}
+
 namespace corvane::work {
 
 /// The steps of the program's start that come before the window shows, in their order: the paths (by
 /// the layout around `executableFolder`), the flags, the first-run test, the defaults, the captions,
 /// Clear, the slot scan and one collection of the inputs. Gives true on the first run (no defaults file
-/// yet).
-bool StartUpBeforeShow(core::Form1Core& form, const std::filesystem::path& executableFolder);
+/// yet). The defaults file and the language file are read once each; `languageTexts`, when given, gets the
+/// texts of the current language, for the tooltips.
+bool StartUpBeforeShow(core::Form1Core& form, const std::filesystem::path& executableFolder,
+                       settings::LanguageTexts* languageTexts = nullptr);
 
 /// A window position in twips, top and left of the outer frame.
 struct WindowPosition
@@ -21,7 +27,8 @@ struct WindowPosition
     double left = 0;
 };
 
-/// The window's place at start: the saved "Top" and "Left" of the defaults file over the centred place;
+/// The window's place at start: the saved "Top" and "Left" that the start-up read from the defaults file
+/// (`Form1Core::SavedPlace`) over the centred place;
 /// a coordinate beyond the bottom or right edge of the screen is centred again. All values in twips.
 WindowPosition RestoredWindowPosition(const core::Form1Core& form, double screenWidth, double screenHeight,
                                       double windowWidth, double windowHeight);

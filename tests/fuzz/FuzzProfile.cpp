@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     using corvane::settings::ProfileDocument;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    ProfileDocument document = ProfileDocument::Parse(bytes);
+    ProfileDocument document = ProfileDocument::Parse(std::string(bytes));
     for (int length : {0, 1, 2, 10, 20, 200}) {
         (void)document.Read("HEAD", "Title", length);
         (void)document.Read("DATA", "0", length);
