@@ -208,8 +208,7 @@ std::optional<FileBytes> ReadFileBytes(const std::filesystem::path& path, std::e
             used = lastLineFeed == std::string_view::npos ? 0 : lastLineFeed + 1;
             result.cut = true;
         }
-        bytes.resize(used);
-        bytes.shrink_to_fit();
+        bytes.resize(used); // no shrink_to_fit: its copy would double the peak for a moment
         return result;
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
