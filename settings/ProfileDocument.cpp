@@ -216,7 +216,8 @@ std::vector<std::string> ProfileDocument::Read(std::span<const ProfileKey> keys)
     return values;
 }
 
-bool ProfileDocument::Write(std::string_view section, std::string_view key, std::string_view value)
+bool ProfileDocument::Write(std::string_view section, std::string_view key, std::string_view value,
+                            TextEncoding encoding)
 {
     section = Trim(UpToNul(section));
     key = Trim(UpToNul(key));
@@ -229,6 +230,18 @@ bool ProfileDocument::Write(std::string_view section, std::string_view key, std:
     if (!readsBack) {
         return false;
     }
+    // The key's line: its head (the name, "=") and the value, in the encoding asked for. A line of code page
+    // 932 must read back as such: as its own text, and not as UTF-8.
+    const auto keyLine = [&](std::string_view head) -> std::optional<std::string> {
+        if (encoding == TextEncoding::Utf8) {
+            return std::string(head) + std::string(value);
+        }
+        const auto stored = EncodeCp932(std::string(head) + std::string(value));
+        if (!stored || DecodeLine(*stored) != std::string(head) + std::string(value)) {
+            return std::nullopt;
+        }
+        return stored;
+    };
 
     const std::string sectionName = Fold(section);
     const std::string keyName = Fold(key);
@@ -267,25 +280,31 @@ bool ProfileDocument::Write(std::string_view section, std::string_view key, std:
             // The key keeps its own spelling and everything else up to the "=", turned into UTF-8 when its
             // line was code page 932, so that the line reads back as one encoding.
             const std::string_view head = line.substr(0, equals + 1);
-            std::string replacement =
-                IsAscii(head) || LineEncoding(line) == TextEncoding::Utf8 ? std::string(head) : DecodeCp932(head);
-            replacement += value;
-            m_bytes.replace(span.begin, span.textEnd - span.begin, replacement);
+            const auto replacement = keyLine(
+                IsAscii(head) || LineEncoding(line) == TextEncoding::Utf8 ? std::string(head) : DecodeCp932(head));
+            if (!replacement) {
+                return false;
+            }
+            m_bytes.replace(span.begin, span.textEnd - span.begin, *replacement);
             return true;
         }
     }
 
-    std::string keyLine = std::string(key) + "=" + std::string(value) + std::string(kLineEnd);
+    auto newLine = keyLine(std::string(key) + "=");
+    if (!newLine) {
+        return false;
+    }
+    *newLine += kLineEnd;
     if (sectionLast) {
         // Blank lines at the end of a section separate it from the next one: the new key goes before them.
         const std::string_view lineFeed = LineFeedAfter(m_bytes, *sectionLast);
-        m_bytes.insert(sectionLast->end, std::string(lineFeed) + keyLine);
+        m_bytes.insert(sectionLast->end, std::string(lineFeed) + *newLine);
         return true;
     }
     if (fileLast) {
         m_bytes += LineFeedAfter(m_bytes, *fileLast);
     }
-    m_bytes += "[" + std::string(section) + "]" + std::string(kLineEnd) + keyLine;
+    m_bytes += "[" + std::string(section) + "]" + std::string(kLineEnd) + *newLine;
     return true;
 }
 

@@ -35,7 +35,7 @@ struct ProfileKey
 /// - Where a section or a key stands more than once, the first one counts.
 /// - Each line is read in its own encoding (see `TextFile.h`). A write changes the bytes of one line, or
 ///   adds lines; every other byte of the file stays as it was, line ends and encodings included. Lines it
-///   writes are UTF-8 and end with CR LF.
+///   writes are UTF-8 unless asked otherwise; new lines end with CR LF.
 class ProfileDocument
 {
 public:
@@ -64,10 +64,12 @@ public:
 
     /// Sets `key` in `section` to `value`. A key that exists gets the new value in its line; a new key goes
     /// after the last line of its section that is not blank; a new section goes at the end. Names and the
-    /// value end at a zero character, names lose their outer blanks. Gives false, and changes nothing, when
-    /// what it was given would not read back: text that is not UTF-8, a line break, "]" in the section name,
-    /// "=" in the key name or a key name beginning with "[" or ";".
-    bool Write(std::string_view section, std::string_view key, std::string_view value);
+    /// value end at a zero character, names lose their outer blanks. The key's line is stored in `encoding`.
+    /// Gives false, and changes nothing, when what it was given would not read back: text that is not
+    /// UTF-8, a line break, "]" in the section name, "=" in the key name, a key name beginning with "[" or
+    /// ";", or, for code page 932, a line that the code page cannot hold or that would read as UTF-8.
+    bool Write(std::string_view section, std::string_view key, std::string_view value,
+               TextEncoding encoding = TextEncoding::Utf8);
 
     /// The bytes of the file.
     const std::string& Serialize() const { return m_bytes; }

@@ -206,6 +206,21 @@ void ReadSectionedForm(Form1Core& form, const settings::ProfileDocument& file)
     }
 }
 
+// The title in UTF-8, or, when that is longer than a slot gives back but code page 932 holds it within
+// that, in code page 932: a long title read from a file of the older program is saved whole again, not
+// cut at its next load.
+bool WriteTitle(settings::ProfileDocument& file, const std::string& title)
+{
+    constexpr auto kKept = static_cast<std::size_t>(kTitleLength - 1);
+    if (title.size() > kKept) {
+        const auto cp932 = settings::EncodeCp932(title);
+        if (cp932 && cp932->size() <= kKept && file.Write("HEAD", "TITLE", title, settings::TextEncoding::Cp932)) {
+            return true;
+        }
+    }
+    return file.Write("HEAD", "TITLE", title);
+}
+
 std::string LanguageText(Form1Core& form, const settings::LanguageKey& key)
 {
     return settings::ReadLanguageText(form.CurrentLanguage(), key, form.Paths().LanguageIniPath);
@@ -324,7 +339,7 @@ void SaveWork(Form1Core& form, std::string_view workName, bool asLastWork)
     // work survives and a failure leaves the former work as it was.
     const core::PlanState& plan = form.Plan();
     settings::ProfileDocument file;
-    const bool titleStored = file.Write("HEAD", "TITLE", title);
+    const bool titleStored = WriteTitle(file, title);
     file.Write("HEAD", "MSize", FormatDouble(plan.MediaSize));
     file.Write("HEAD", "AllAudioBit", FormatDouble(plan.AllAudioBitrate));
     file.Write("HEAD", "Format", FormatInt(static_cast<int>(plan.Format)));

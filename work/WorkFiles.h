@@ -44,8 +44,11 @@ void LoadLastWork(core::Form1Core& form);
 
 /// Writes the plan into the file of `workName` in the data folder. For a slot it first asks: whether
 /// to overwrite an occupied slot (keeping the title of the work opened last), or the title of a new
-/// work. The last work is written under the title "LastWork" without a question. The file is replaced
-/// in one step, so a failure leaves the former work whole; "Saving Failed" tells the user.
+/// work, in a box that takes no more than the 199 bytes a slot gives back. The last work is written under
+/// the title "LastWork" without a question. The title is stored in UTF-8, or in code page 932 when only
+/// that keeps a longer one (read from a file of the older program) whole. The file is replaced in one
+/// step, so a failure leaves the former work whole; "Saving Failed" tells the user. A link at the file's
+/// name is replaced, never written through.
 void SaveWork(core::Form1Core& form, std::string_view workName, bool asLastWork);
 
 /// Asks whether to delete the work file of slot `slot` and, on OK, deletes it and scans the slots

@@ -14,10 +14,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)document.Read("HEAD", "Title", length);
         (void)document.Read("DATA", "0", length);
     }
+    const std::string title = document.Read("HEAD", "Title", 200);
+    const std::string track = document.Read("DATA", "0", 100);
     if (document.Write("HEAD", "Number", "7")) {
         const ProfileDocument again = ProfileDocument::Parse(document.Serialize());
         if (again.Read("HEAD", "Number", 10) != "7") {
             std::abort(); // a written key must read back
+        }
+        if (again.Read("HEAD", "Title", 200) != title || again.Read("DATA", "0", 100) != track) {
+            std::abort(); // and every other key must read as before
         }
     }
     const auto path = corvane::fuzz::WriteInputFile(data, size, ".ini");

@@ -68,6 +68,20 @@ TEST(ProfileDocument, LoadRefusesWhatItCouldNotWriteBackWhole)
     EXPECT_EQ(fs::file_size(huge), 19 + kTextFileCap);
 }
 
+// A line asked for in code page 932 is stored so, and only when it reads back as it was given.
+TEST(ProfileDocument, ALineCanBeStoredInCodePage932)
+{
+    ProfileDocument file = ProfileDocument::Parse("[HEAD]\r\nTITLE=old\r\n");
+    EXPECT_TRUE(file.Write("HEAD", "TITLE", "日本語", TextEncoding::Cp932));
+    EXPECT_TRUE(file.Write("HEAD", "Memo", "ｱｲｳ", TextEncoding::Cp932));
+    const std::string stored = "[HEAD]\r\nTITLE=\x93\xFA\x96\x7B\x8C\xEA\r\nMemo=\xB1\xB2\xB3\r\n";
+    EXPECT_EQ(file.Serialize(), stored);
+    EXPECT_EQ(file.Read("HEAD", "TITLE", 7), "日本語");                                  // six bytes as stored
+    EXPECT_FALSE(file.Write("HEAD", "TITLE", "a\xF0\x9F\x8E\xAC", TextEncoding::Cp932)); // not in the code page
+    EXPECT_FALSE(file.Write("HEAD", "TITLE", "縺ゅ≠", TextEncoding::Cp932)); // its bytes would read as UTF-8
+    EXPECT_EQ(file.Serialize(), stored);
+}
+
 // One pass for many keys gives what a lookup of each alone gives: the first section and key of a name, any
 // letter case, each key's own length, keys asked twice, missing ones.
 TEST(ProfileDocument, ManyKeysReadAsEachAlone)

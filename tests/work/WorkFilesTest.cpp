@@ -466,6 +466,29 @@ TEST_F(WorkFilesTest, ATitleComesBackAsTyped)
     EXPECT_EQ(ReadBytes(Slot(5)), saved);
 }
 
+// A title from a file of the older program, longer than 199 bytes of UTF-8 but within them in code page
+// 932, is saved in code page 932 when the slot is overwritten, and so comes back whole.
+TEST_F(WorkFilesTest, ALongCodePage932TitleIsOverwrittenWhole)
+{
+    std::string title;
+    for (int i = 0; i < 99; ++i) {
+        title += "題";
+    }
+    const auto stored = settings::EncodeCp932(title);
+    ASSERT_TRUE(stored.has_value());
+    WriteSlot(8, "[HEAD]\r\nTITLE=" + *stored + "\r\nNumber=0\r\n");
+    ScanWorkSlots(form());
+    LoadWork(form(), "8");
+    EXPECT_EQ(view().Text("LblOpenedName"), title);
+
+    prompts.Answer(MessageAnswer::Ok);
+    SaveWork(form(), "8", false);
+    EXPECT_EQ(ReadBytes(Slot(8)).rfind("[HEAD]\r\nTITLE=" + *stored + "\r\nMSize=", 0), 0u);
+    view().Click("mnuMenu(0)");
+    LoadWork(form(), "8");
+    EXPECT_EQ(view().Text("LblOpenedName"), title);
+}
+
 // A UTF-8 work file with one line of code page 932 in it: each line reads in its own encoding.
 TEST_F(WorkFilesTest, OneStrayCodePage932LineLeavesTheOtherTextsWhole)
 {
