@@ -7,8 +7,10 @@
 #include "settings/ApplyLanguage.h"
 #include "settings/Defaults.h"
 #include "settings/Language.h"
-#include "settings/ProfileStore.h"
+#include "settings/ProfileDocument.h"
 #include "work/WorkFiles.h"
+
+#include <exception>
 
 namespace corvane::work {
 
@@ -88,9 +90,18 @@ void StartUpAfterShow(core::Form1Core& form, bool firstRun)
 void ShutDown(core::Form1Core& form, const WindowPosition& position)
 {
     SaveWork(form, "save", true);
+    // Both keys in one reading and one replacement of the file, with the bytes that writing them one at a
+    // time would give. A file that cannot be read, or only in part, is left as it is.
     const auto& ini = form.Paths().DefaultIniPath;
-    settings::WriteIni("HEAD", "Top", core::FormatFloat(static_cast<float>(position.top)), ini);
-    settings::WriteIni("HEAD", "Left", core::FormatFloat(static_cast<float>(position.left)), ini);
+    try {
+        if (auto file = settings::ProfileDocument::Load(ini)) {
+            file->Write("HEAD", "Top", core::FormatFloat(static_cast<float>(position.top)));
+            file->Write("HEAD", "Left", core::FormatFloat(static_cast<float>(position.left)));
+            (void)file->SaveAtomically(ini);
+        }
+    } catch (const std::exception&) {
+        // The window's place is not worth more than the plan, which is saved already.
+    }
 }
 
 } // namespace corvane::work

@@ -440,6 +440,24 @@ TEST_F(WorkFilesTest, WritesReplaceLinksAndLeaveTheirTargets)
     EXPECT_NE(ReadBytes(data / "default.ini").find("MSize=4482\r\n"), std::string::npos);
 }
 
+// The exit stores the window's place in the defaults file, and every other byte of the file stays: a
+// hand-edited line of code page 932, line ends, keys nobody reads.
+TEST_F(WorkFilesTest, TheExitChangesOnlyThePlaceInTheDefaultsFile)
+{
+    const auto ini = form().Paths().DefaultIniPath;
+    const std::string before = "[HEAD]\nMSize=650\nMemo=\x93\xFA\x96\x7B\nTop=1\n\n[Version]\r\nVer=1.8.0";
+    WriteBytes(ini, before);
+    ShutDown(form(), {1500, -30});
+    EXPECT_EQ(ReadBytes(ini),
+              "[HEAD]\nMSize=650\nMemo=\x93\xFA\x96\x7B\nTop=1500\nLeft=-30\r\n\n[Version]\r\nVer=1.8.0");
+
+    // A file that cannot be read is not written at all.
+    WriteBytes(ini, before);
+    const settings::InjectedReadFailure failure(ini);
+    ShutDown(form(), {1500, -30});
+    EXPECT_EQ(ReadBytes(ini), before);
+}
+
 // The title box takes no more than a slot gives back: what was typed is saved, loaded and saved again
 // whole.
 TEST_F(WorkFilesTest, ATitleComesBackAsTyped)
