@@ -15,10 +15,10 @@ core::MessageAnswer CliPrompts::MsgBox(std::string_view text, core::MessageButto
 }
 
 std::string CliPrompts::fInputBox(std::string_view caption, std::string_view message, std::string_view initial,
-                                  std::string_view secret)
+                                  std::string_view secret, std::size_t maxBytes)
 {
     m_err << message << '\n';
-    return m_decline.fInputBox(caption, message, initial, secret);
+    return m_decline.fInputBox(caption, message, initial, secret, maxBytes);
 }
 
 int CliPrompts::fOrgMsgBox(std::string_view caption, std::string_view message, std::string_view button1,

@@ -8,6 +8,8 @@
 # build.
 #
 # Usage: bench/startup.sh [RUNS [BUILD_DIR]]     (default: 10 runs of each, BUILD_DIR=build)
+#        CORVANE_BENCH_DEFAULT_INI=FILE bench/startup.sh ...   (each run starts with FILE as its
+#        defaults file, linked, not copied: a huge one shows what the start-up reads of it)
 #
 # Each program runs under a private Xvfb with openbox, so its window is mapped the normal way
 # (reparented into a frame, then the frame is mapped). An xev watching the root window stamps
@@ -122,7 +124,12 @@ cpu_ms() { # pid: CPU time of all its threads so far, from the scheduler's nanos
 fresh_settings() {
     rm -rf "$work/app/data"
     mkdir -p "$work/app/data"
-    cp "$work/default.ini" "$work/app/data/default.ini"
+    if [ -n "${CORVANE_BENCH_DEFAULT_INI:-}" ]; then
+        ln -f "$CORVANE_BENCH_DEFAULT_INI" "$work/app/data/default.ini" 2>/dev/null ||
+            cp "$CORVANE_BENCH_DEFAULT_INI" "$work/app/data/default.ini"
+    else
+        cp "$work/default.ini" "$work/app/data/default.ini"
+    fi
 }
 
 # run NAME TITLE COMMAND...: one start; sets run_ms, run_cpu, run_kib, run_width, run_height.

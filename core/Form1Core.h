@@ -21,6 +21,14 @@ struct WorkSlot
     std::string Title;
 };
 
+/// "Top" and "LEFT" of the defaults file as its last reading found them: the window's saved place in
+/// twips, as stored ("" when not stored).
+struct SavedWindowPlace
+{
+    std::string Top;
+    std::string Left;
+};
+
 /// A size in MB as the labels show it: rounded to one decimal, always with a point, then "MB".
 std::string SizeLabelText(double megabytes);
 
@@ -46,6 +54,9 @@ public:
     const ProgramPaths& Paths() const { return m_paths; }
     /// The section of the language file that texts are looked up in: "Japanese" or "English".
     std::string& CurrentLanguage() { return m_currentLanguage; }
+    /// The window's place as the defaults file held it at start-up.
+    SavedWindowPlace& SavedPlace() { return m_savedPlace; }
+    const SavedWindowPlace& SavedPlace() const { return m_savedPlace; }
     std::array<WorkSlot, kSlotCount>& WorkSlots() { return m_workSlots; }
     /// True while the slot buttons show slots 10..19 or 20..29.
     bool BankSwitched() const { return m_bankSwitched; }
@@ -90,6 +101,7 @@ private:
     std::string m_programTitle;
     ProgramPaths m_paths;
     std::string m_currentLanguage = "Japanese";
+    SavedWindowPlace m_savedPlace;
     std::array<WorkSlot, kSlotCount> m_workSlots{};
     bool m_bankSwitched = false;
     bool m_dropRunning = false;

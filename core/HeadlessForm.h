@@ -8,7 +8,8 @@
 namespace corvane::core {
 
 /// The main window's logic on the headless view, wired together in the order they need each other.
-/// Questions go to the prompts given, or are declined when none are given.
+/// Questions go to the prompts given, or are declined when none are given. Its default fields hold the
+/// built-in values, as a window's do once it has read a new defaults file.
 struct HeadlessForm
 {
     HeadlessForm()
@@ -16,7 +17,9 @@ struct HeadlessForm
     {}
     explicit HeadlessForm(Prompts& prompts)
         : form(view, events, prompts)
-    {}
+    {
+        form.Defaults() = kBuiltInDefaults;
+    }
     HeadlessForm(const HeadlessForm&) = delete;
     HeadlessForm& operator=(const HeadlessForm&) = delete;
 

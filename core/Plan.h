@@ -89,16 +89,20 @@ double StreamSizeMB(const PlanState& plan);
 double MuxRatioFromText(std::string_view text, double missing);
 
 /// The default fields that a cleared plan starts from; `LoadDefaults` fills them from the defaults
-/// file. The values here are those of a freshly created defaults file.
+/// file. They hold 0 until then, as the window's fields do when it is created.
 struct DefaultFields
 {
-    std::int16_t DefaultMediaSize = 702;
-    std::int16_t DefaultAudioBitrate = 224;
+    std::int16_t DefaultMediaSize = 0;
+    std::int16_t DefaultAudioBitrate = 0;
     std::int16_t DefaultFormat = 0;
     std::int16_t DefaultUnit = 0;
     std::int16_t DefaultMode = 0;
-    double DefaultUserMuxRatio = 1;
+    double DefaultUserMuxRatio = 0;
     std::int16_t ToolTipsOff = 0;
 };
+
+/// The values a new defaults file gets: the defaults when no file can be read or created, and those of
+/// the command line's plans.
+inline constexpr DefaultFields kBuiltInDefaults{702, 224, 0, 0, 0, 1, 0};
 
 } // namespace corvane::core

@@ -4,11 +4,8 @@
 #include "core/Plan.h"
 #include "core/View.h"
 #include "settings/Language.h"
-#include "settings/ProfileDocument.h"
 
 #include <array>
-#include <exception>
-#include <optional>
 #include <utility>
 
 namespace corvane::settings {
@@ -57,24 +54,10 @@ constexpr std::array<Caption, 28> kCaptions{{
 
 } // namespace
 
-void ApplyLanguage(core::View& view, std::string_view language, const std::filesystem::path& languageIniPath)
+void ApplyLanguage(core::View& view, const LanguageTexts& texts)
 {
-    // The file is read once for all captions; each text is what ReadLanguageText would give.
-    std::optional<ProfileDocument> file;
-    try {
-        file = ProfileDocument::Load(languageIniPath);
-    } catch (const std::exception&) {
-        // A file too large for memory reads as a missing one.
-    }
-    const auto read = [&](const LanguageKey& key) {
-        try {
-            return file ? file->Read(language, key.name, key.length) : std::string();
-        } catch (const std::exception&) {
-            return std::string();
-        }
-    };
     for (const Caption& caption : kCaptions) {
-        const std::string text = read(caption.key);
+        const std::string& text = texts.Text(caption.key);
         if (caption.everyRow) {
             // The rows are copies of the first: every row shows the first row's captions.
             for (int r = 0; r < core::kRowCount; ++r) {

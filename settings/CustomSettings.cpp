@@ -1,6 +1,7 @@
 #include "settings/CustomSettings.h"
 
 #include "core/NumberText.h"
+#include "core/Plan.h"
 #include "settings/Language.h"
 #include "settings/ProfileDocument.h"
 #include "settings/TextFile.h"
@@ -65,17 +66,41 @@ CustomSettings FromOneLineForm(std::string_view line)
 
 CustomSettings FromProfileForm(const ProfileDocument& file)
 {
+    enum Key
+    {
+        MediaSize,
+        AudioBitrate,
+        Format,
+        Unit,
+        Mode,
+        Language,
+        ToolTip,
+        UserConst,
+    };
+    // clang-format off
+    constexpr ProfileKey kKeys[] = {
+        {kHead, "Msize",     10},
+        {kHead, "audiobit",  10},
+        {kHead, "Format",    10},
+        {kHead, "Byte",      10},
+        {kHead, "MPEG",      10},
+        {kHead, "Language",  15},
+        {kHead, "ToolTip",   10},
+        {kHead, "UserConst", 20},
+    };
+    // clang-format on
+    const std::vector<std::string> values = file.Read(kKeys);
     CustomSettings s;
-    s.MediaSize = file.Read(kHead, "Msize", 10);
-    s.AudioBitrate = file.Read(kHead, "audiobit", 10);
-    s.Format = SelectedOption(file.Read(kHead, "Format", 10), kFormatOptions, s.Format);
-    s.Unit = SelectedOption(file.Read(kHead, "Byte", 10), kUnitOptions, s.Unit);
-    s.Mode = SelectedOption(file.Read(kHead, "MPEG", 10), kModeOptions, s.Mode);
-    s.English = file.Read(kHead, "Language", 15) == kEnglish;
+    s.MediaSize = values[MediaSize];
+    s.AudioBitrate = values[AudioBitrate];
+    s.Format = SelectedOption(values[Format], kFormatOptions, s.Format);
+    s.Unit = SelectedOption(values[Unit], kUnitOptions, s.Unit);
+    s.Mode = SelectedOption(values[Mode], kModeOptions, s.Mode);
+    s.English = values[Language] == kEnglish;
     // Any number but 0 hides the tooltip help, as the program reads the key at start.
-    const std::string toolTip = file.Read(kHead, "ToolTip", 10);
+    const std::string& toolTip = values[ToolTip];
     s.ToolTipsOff = !toolTip.empty() && core::RoundToInt16(core::ReadNumber(toolTip)) != 0;
-    s.UserMuxRatio = file.Read(kHead, "UserConst", 20);
+    s.UserMuxRatio = values[UserConst];
     if (s.UserMuxRatio.empty()) {
         s.UserMuxRatio = "1";
     }
@@ -86,9 +111,9 @@ CustomSettings FromProfileForm(const ProfileDocument& file)
 CustomSettings NewFileValues(std::string_view currentLanguage)
 {
     CustomSettings s;
-    s.MediaSize = "702";
-    s.AudioBitrate = "224";
-    s.Mode = 0;
+    s.MediaSize = core::FormatInt(core::kBuiltInDefaults.DefaultMediaSize);
+    s.AudioBitrate = core::FormatInt(core::kBuiltInDefaults.DefaultAudioBitrate);
+    s.Mode = core::kBuiltInDefaults.DefaultMode;
     s.English = currentLanguage == kEnglish;
     return s;
 }
@@ -114,16 +139,14 @@ ProfileDocument NewFile(const CustomSettings& s)
 CustomSettings ReadCustomSettings(const std::filesystem::path& path, std::string_view currentLanguage)
 {
     std::error_code error;
-    const auto bytes = ReadFileBytes(path, error);
-    if (!bytes) {
+    auto file = ReadFileBytes(path, error);
+    if (!file) {
         return NewFileValues(currentLanguage);
     }
-    const TextLines text = DecodeTextLines(*bytes);
-    const std::string_view firstLine = text.lines.empty() ? std::string_view() : std::string_view(text.lines.front());
-    if (!firstLine.starts_with('[')) {
-        return FromOneLineForm(firstLine);
+    if (!FirstLineBytes(file->bytes).starts_with('[')) {
+        return FromOneLineForm(FirstLine(file->bytes));
     }
-    return FromProfileForm(ProfileDocument::Parse(*bytes));
+    return FromProfileForm(ProfileDocument::Parse(std::move(file->bytes)));
 }
 
 std::string_view LanguageOf(const CustomSettings& settings)

@@ -1,11 +1,13 @@
 #include "settings/Defaults.h"
 
+#include "core/Form1Core.h"
 #include "core/NumberText.h"
 #include "core/Plan.h"
 #include "core/Version.h"
 #include "settings/ProfileDocument.h"
 #include "settings/TextFile.h"
 
+#include <array>
 #include <system_error>
 
 namespace corvane::settings {
@@ -39,42 +41,75 @@ void ReadOneLineForm(const std::string& line, core::DefaultFields& d, std::strin
     currentLanguage = "Japanese";
 }
 
-void ReadProfileForm(const ProfileDocument& file, core::DefaultFields& d, std::string& currentLanguage)
+void ReadProfileForm(const ProfileDocument& file, core::DefaultFields& d, std::string& currentLanguage,
+                     core::SavedWindowPlace* place)
 {
-    d.DefaultMediaSize = ToInt16(file.Read(kHead, "Msize", 10));
-    d.DefaultAudioBitrate = ToInt16(file.Read(kHead, "AudioBit", 10));
-    d.DefaultFormat = ToInt16(file.Read(kHead, "Format", 10));
-    d.DefaultUnit = ToInt16(file.Read(kHead, "Byte", 10));
-    d.DefaultMode = ToInt16(file.Read(kHead, "MPEG", 10));
-    const std::string toolTip = file.Read(kHead, "ToolTip", 10);
-    d.ToolTipsOff = toolTip.empty() ? std::int16_t{0} : ToInt16(toolTip);
-    const std::string userConst = file.Read(kHead, "UserConst", 20);
+    enum Key
+    {
+        MediaSize,
+        AudioBitrate,
+        Format,
+        Unit,
+        Mode,
+        ToolTip,
+        UserConst,
+        Language,
+        Top,
+        Left,
+    };
+    // clang-format off
+    constexpr ProfileKey kKeys[] = {
+        {kHead, "Msize",     10},
+        {kHead, "AudioBit",  10},
+        {kHead, "Format",    10},
+        {kHead, "Byte",      10},
+        {kHead, "MPEG",      10},
+        {kHead, "ToolTip",   10},
+        {kHead, "UserConst", 20},
+        {kHead, "Language",  20},
+        {kHead, "Top",       25},
+        {kHead, "LEFT",      25},
+    };
+    // clang-format on
+    const std::vector<std::string> values = file.Read(kKeys);
+    d.DefaultMediaSize = ToInt16(values[MediaSize]);
+    d.DefaultAudioBitrate = ToInt16(values[AudioBitrate]);
+    d.DefaultFormat = ToInt16(values[Format]);
+    d.DefaultUnit = ToInt16(values[Unit]);
+    d.DefaultMode = ToInt16(values[Mode]);
+    d.ToolTipsOff = values[ToolTip].empty() ? std::int16_t{0} : ToInt16(values[ToolTip]);
+    const std::string& userConst = values[UserConst];
     d.DefaultUserMuxRatio = core::MuxRatioFromText(userConst, 1.0);
-    const std::string language = file.Read(kHead, "Language", 20);
-    currentLanguage = language.empty() ? "Japanese" : language;
+    currentLanguage = values[Language].empty() ? "Japanese" : values[Language];
+    if (place != nullptr) {
+        place->Top = values[Top];
+        place->Left = values[Left];
+    }
 }
 
 } // namespace
 
-bool ReadDefaults(const std::filesystem::path& path, core::DefaultFields& defaults, std::string& currentLanguage)
+bool ReadDefaults(const std::filesystem::path& path, core::DefaultFields& defaults, std::string& currentLanguage,
+                  core::SavedWindowPlace* place)
 {
     std::error_code error;
-    const auto bytes = ReadFileBytes(path, error);
-    if (!bytes) {
+    auto file = ReadFileBytes(path, error);
+    if (!file) {
         return false;
     }
-    const TextLines text = DecodeTextLines(*bytes);
-    const std::string firstLine = text.lines.empty() ? std::string() : text.lines.front();
-    if (firstLine.rfind('[', 0) != 0) {
-        ReadOneLineForm(firstLine, defaults, currentLanguage);
+    if (place != nullptr) {
+        *place = core::SavedWindowPlace{};
+    }
+    if (!FirstLineBytes(file->bytes).starts_with('[')) {
+        ReadOneLineForm(FirstLine(file->bytes), defaults, currentLanguage);
     } else {
-        ReadProfileForm(ProfileDocument::Parse(*bytes), defaults, currentLanguage);
+        ReadProfileForm(ProfileDocument::Parse(std::move(file->bytes)), defaults, currentLanguage, place);
     }
     return true;
 }
 
 void LoadDefaults(const std::filesystem::path& dataPath, const std::filesystem::path& defaultIniPath,
-                  core::DefaultFields& defaults, std::string& currentLanguage)
+                  core::DefaultFields& defaults, std::string& currentLanguage, core::SavedWindowPlace* place)
 {
     std::error_code error;
     if (!std::filesystem::exists(dataPath, error)) {
@@ -82,21 +117,25 @@ void LoadDefaults(const std::filesystem::path& dataPath, const std::filesystem::
     }
     if (!std::filesystem::exists(defaultIniPath, error)) {
         // The whole new file is written in one step: a crash cannot leave half of it.
+        const core::DefaultFields& d = core::kBuiltInDefaults;
         ProfileDocument file;
-        file.Write(kHead, "MSize", "702");
-        file.Write(kHead, "AudioBit", "224");
-        file.Write(kHead, "Format", "0");
-        file.Write(kHead, "Byte", "0");
-        file.Write(kHead, "MPEG", "0");
-        file.Write(kHead, "ToolTip", "0");
-        file.Write(kHead, "UserConst", "1");
+        file.Write(kHead, "MSize", core::FormatInt(d.DefaultMediaSize));
+        file.Write(kHead, "AudioBit", core::FormatInt(d.DefaultAudioBitrate));
+        file.Write(kHead, "Format", core::FormatInt(d.DefaultFormat));
+        file.Write(kHead, "Byte", core::FormatInt(d.DefaultUnit));
+        file.Write(kHead, "MPEG", core::FormatInt(d.DefaultMode));
+        file.Write(kHead, "ToolTip", core::FormatInt(d.ToolTipsOff));
+        file.Write(kHead, "UserConst", core::FormatDouble(d.DefaultUserMuxRatio));
         file.Write(kHead, "Language", currentLanguage);
         file.Write("Version", "Ver", core::kVersionDotted);
         (void)file.SaveAtomically(defaultIniPath);
     }
-    if (!ReadDefaults(defaultIniPath, defaults, currentLanguage)) {
+    if (!ReadDefaults(defaultIniPath, defaults, currentLanguage, place)) {
         // Nothing could be created or read: the program goes on with the built-in values.
-        defaults = core::DefaultFields{};
+        defaults = core::kBuiltInDefaults;
+        if (place != nullptr) {
+            *place = core::SavedWindowPlace{};
+        }
     }
 }
 

@@ -1,8 +1,10 @@
 #include "settings/Language.h"
 
+#include "settings/ProfileDocument.h"
 #include "settings/ProfileStore.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace corvane::settings {
 
@@ -38,6 +40,36 @@ constexpr bool KeysAreNamedAndDistinct()
 static_assert(KeysAreNamedAndDistinct());
 
 } // namespace
+
+const std::string& LanguageTexts::Text(const LanguageKey& key) const
+{
+    for (std::size_t i = 0; i < kLanguageKeys.size(); ++i) {
+        if (kLanguageKeys[i].name == key.name) {
+            return m_texts[i];
+        }
+    }
+    static const std::string none;
+    return none;
+}
+
+LanguageTexts ReadLanguageTexts(std::string_view language, const std::filesystem::path& path)
+{
+    LanguageTexts texts;
+    std::array<ProfileKey, kLanguageKeys.size()> keys;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        keys[i] = {language, kLanguageKeys[i].name, kLanguageKeys[i].length};
+    }
+    try {
+        const auto file = ProfileDocument::Load(path);
+        if (file) {
+            auto values = file->Read(keys);
+            std::move(values.begin(), values.end(), texts.m_texts.begin());
+        }
+    } catch (const std::exception&) {
+        // Reading never fails: a file too large for memory reads as a missing one.
+    }
+    return texts;
+}
 
 std::string ReadLanguageText(std::string_view language, const LanguageKey& key, const std::filesystem::path& path)
 {

@@ -96,9 +96,26 @@ consteval LanguageKey LanguageKeyNamed(std::string_view name)
     throw "not a key of the language file";
 }
 
+/// The texts of every key of one section of the language file, read in one pass over the file.
+class LanguageTexts
+{
+public:
+    /// The text of `key` as `ReadLanguageText` gives it; the empty text before anything was read.
+    const std::string& Text(const LanguageKey& key) const;
+
+private:
+    friend LanguageTexts ReadLanguageTexts(std::string_view language, const std::filesystem::path& path);
+    std::array<std::string, kLanguageKeys.size()> m_texts;
+};
+
+/// The texts of all keys of the section `language` of the language file at `path`, each as
+/// `ReadLanguageText` reads it, with one reading of the file.
+LanguageTexts ReadLanguageTexts(std::string_view language, const std::filesystem::path& path);
+
 /// The text of `key` in the section `language` of the language file at `path`, read as `ReadIni` reads it
 /// with the key's buffer length: cut to length − 1 bytes, and the empty text when the file, the section or
 /// the key is missing. Section and key names match in any letter case. Line marks are left as they are.
+/// Of a file longer than `kTextFileCap`, only the lines within the cap are read.
 std::string ReadLanguageText(std::string_view language, const LanguageKey& key, const std::filesystem::path& path);
 
 /// Turns the line marks of a language text into line breaks, from left to right: a single "@" becomes one

@@ -1,8 +1,8 @@
 #include "settings/ProfileDocument.h"
 
-#include "settings/TextFile.h"
-
+#include <algorithm>
 #include <new>
+#include <unordered_map>
 #include <utility>
 
 namespace corvane::settings {
@@ -11,6 +11,13 @@ namespace {
 
 constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kLineEnd = "\r\n";
+
+enum class LineKind
+{
+    Other, ///< blank, comment, or a line without "="
+    Section,
+    Key,
+};
 
 std::string_view Trim(std::string_view text)
 {
@@ -28,14 +35,20 @@ std::string_view UpToNul(std::string_view text)
 }
 
 // Names match without regard to ASCII letter case; bytes of other characters are compared as they are.
-std::string Fold(std::string_view name)
+void FoldInto(std::string& folded, std::string_view name)
 {
-    std::string folded(name);
+    folded.assign(name);
     for (char& c : folded) {
         if (c >= 'A' && c <= 'Z') {
             c = static_cast<char>(c - 'A' + 'a');
         }
     }
+}
+
+std::string Fold(std::string_view name)
+{
+    std::string folded;
+    FoldInto(folded, name);
     return folded;
 }
 
@@ -44,166 +57,267 @@ bool HasLineBreak(std::string_view text)
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
+// "[", ";", "=" and the blanks are ASCII, and none of them is the second byte of a code page 932
+// character ("]" can be), so a line's kind shows in its bytes whatever its encoding.
+LineKind KindOf(std::string_view line)
+{
+    const std::size_t first = line.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos || line[first] == ';') {
+        return LineKind::Other;
+    }
+    if (line[first] == '[') {
+        return LineKind::Section;
+    }
+    return line.find('=') == std::string_view::npos ? LineKind::Other : LineKind::Key;
+}
+
+// The folded name of a section header line. A header without "]" names the section up to the end of the
+// line; text after "]" is ignored.
+std::string SectionNameOf(std::string_view line)
+{
+    std::string decoded;
+    if (!IsAscii(line) && LineEncoding(line) == TextEncoding::Cp932) {
+        decoded = DecodeCp932(line);
+        line = decoded;
+    }
+    const std::size_t open = line.find('[');
+    const std::size_t close = line.find(']', open + 1);
+    const std::size_t nameEnd = close == std::string_view::npos ? line.size() : close;
+    return Fold(Trim(line.substr(open + 1, nameEnd - open - 1)));
+}
+
+// The folded name of the key line `line` whose "=" stands at `equals`.
+void KeyNameInto(std::string& folded, std::string_view line, std::size_t equals)
+{
+    const std::string_view name = Trim(line.substr(0, equals));
+    if (IsAscii(name) || LineEncoding(line) == TextEncoding::Utf8) {
+        FoldInto(folded, name);
+    } else {
+        FoldInto(folded, DecodeCp932(name));
+    }
+}
+
+// The value of a key line, decoded and cut to `length` − 1 bytes of its line's encoding.
+std::string ValueOf(std::string_view line, std::size_t equals, std::int32_t length)
+{
+    const std::string_view stored = UpToNul(Trim(line.substr(equals + 1)));
+    const TextEncoding encoding = LineEncoding(line);
+    const std::string value = encoding == TextEncoding::Utf8 ? std::string(stored) : DecodeCp932(stored);
+    return std::string(CutToStoredLength(value, static_cast<std::size_t>(length) - 1, encoding));
+}
+
+// What must follow the last line of a file before another line can: nothing after an LF, an LF after a
+// lone CR, else CR LF.
+std::string_view LineFeedAfter(std::string_view bytes, const LineSpan& line)
+{
+    if (line.end > line.textEnd && bytes[line.end - 1] == '\n') {
+        return {};
+    }
+    return line.end > line.textEnd ? "\n" : kLineEnd;
+}
+
 } // namespace
 
-ProfileDocument ProfileDocument::Parse(std::string_view bytes)
+ProfileDocument ProfileDocument::Parse(std::string bytes)
 {
-    TextLines text = DecodeTextLines(bytes);
     ProfileDocument document;
-    document.m_encoding = text.encoding;
-    document.m_lines.reserve(text.lines.size());
-    for (auto& line : text.lines) {
-        document.m_lines.push_back(ParseLine(std::move(line)));
-    }
+    document.m_bytes = std::move(bytes);
     return document;
 }
 
 std::optional<ProfileDocument> ProfileDocument::Load(const std::filesystem::path& path)
 {
     std::error_code error;
-    const auto bytes = ReadFileBytes(path, error);
-    if (!bytes) {
+    auto file = ReadFileBytes(path, error);
+    if (!file) {
         if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) {
             return ProfileDocument();
         }
         return std::nullopt;
     }
-    return Parse(*bytes);
+    ProfileDocument document = Parse(std::move(file->bytes));
+    document.m_cut = file->cut;
+    return document;
 }
 
 std::string ProfileDocument::Read(std::string_view section, std::string_view key, std::int32_t length) const
 {
-    if (length < 2) {
-        return {};
-    }
-    const auto header = FindSection(Fold(Trim(UpToNul(section))));
-    if (!header) {
-        return {};
-    }
-    const std::string foldedKey = Fold(Trim(UpToNul(key)));
-    const std::size_t end = SectionEnd(*header);
-    for (std::size_t i = *header + 1; i < end; ++i) {
-        const Line& line = m_lines[i];
-        if (line.kind == LineKind::Key && line.foldedName == foldedKey) {
-            const auto value = std::string_view(line.text).substr(line.valueBegin, line.valueEnd - line.valueBegin);
-            return std::string(CutToStoredLength(UpToNul(value), static_cast<std::size_t>(length) - 1, m_encoding));
-        }
-    }
-    return {};
+    const ProfileKey wanted[] = {{section, key, length}};
+    return std::move(Read(wanted).front());
 }
 
-bool ProfileDocument::Write(std::string_view section, std::string_view key, std::string_view value)
+std::vector<std::string> ProfileDocument::Read(std::span<const ProfileKey> keys) const
+{
+    std::vector<std::string> values(keys.size());
+
+    // The keys asked for, by section and folded name; a name asked for twice is answered for both.
+    struct Section
+    {
+        std::string name;
+        std::unordered_map<std::string, std::vector<std::size_t>> pending;
+        bool passed = false; ///< its first header has been met: later ones do not count
+    };
+    std::vector<Section> sections;
+    std::size_t pendingCount = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i].length < 2) {
+            continue;
+        }
+        const std::string sectionName = Fold(Trim(UpToNul(keys[i].section)));
+        auto section = std::find_if(sections.begin(), sections.end(),
+                                    [&sectionName](const Section& s) { return s.name == sectionName; });
+        if (section == sections.end()) {
+            sections.push_back(Section{sectionName, {}, false});
+            section = sections.end() - 1;
+        }
+        section->pending[Fold(Trim(UpToNul(keys[i].key)))].push_back(i);
+        ++pendingCount;
+    }
+
+    std::size_t sectionsAhead = sections.size();
+    Section* current = nullptr;
+    std::string name;
+    LineCursor cursor(m_bytes);
+    LineSpan span;
+    while (pendingCount > 0 && cursor.Next(span)) {
+        const std::string_view line = cursor.Text(span);
+        const LineKind kind = KindOf(line);
+        if (kind == LineKind::Section) {
+            current = nullptr;
+            if (sectionsAhead == 0) {
+                break; // every section asked for lies behind: nothing more can be found
+            }
+            const std::string sectionName = SectionNameOf(line);
+            for (Section& section : sections) {
+                if (!section.passed && section.name == sectionName) {
+                    section.passed = true;
+                    --sectionsAhead;
+                    current = &section;
+                    break;
+                }
+            }
+            continue;
+        }
+        if (current == nullptr || kind != LineKind::Key) {
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        KeyNameInto(name, line, equals);
+        const auto found = current->pending.find(name);
+        if (found == current->pending.end()) {
+            continue;
+        }
+        for (const std::size_t index : found->second) {
+            values[index] = ValueOf(line, equals, keys[index].length);
+        }
+        pendingCount -= found->second.size();
+        current->pending.erase(found);
+    }
+    return values;
+}
+
+bool ProfileDocument::Write(std::string_view section, std::string_view key, std::string_view value,
+                            TextEncoding encoding)
 {
     section = Trim(UpToNul(section));
     key = Trim(UpToNul(key));
     value = UpToNul(value);
     // Anything here that the file could not hold as one line, or that would read back as something else,
-    // is refused rather than written: a file that is no valid UTF-8 any more would be read as code page 932.
+    // is refused rather than written: a line that is no valid UTF-8 would be read as code page 932.
     const bool readsBack = IsValidUtf8(section) && IsValidUtf8(key) && IsValidUtf8(value) && !HasLineBreak(section) &&
                            !HasLineBreak(key) && !HasLineBreak(value) && section.find(']') == std::string_view::npos &&
                            key.find('=') == std::string_view::npos && !key.starts_with('[') && !key.starts_with(';');
     if (!readsBack) {
         return false;
     }
+    // The key's line: its head (the name, "=") and the value, in the encoding asked for. A line of code page
+    // 932 must read back as such: as its own text, and not as UTF-8.
+    const auto keyLine = [&](std::string_view head) -> std::optional<std::string> {
+        if (encoding == TextEncoding::Utf8) {
+            return std::string(head) + std::string(value);
+        }
+        const auto stored = EncodeCp932(std::string(head) + std::string(value));
+        if (!stored || DecodeLine(*stored) != std::string(head) + std::string(value)) {
+            return std::nullopt;
+        }
+        return stored;
+    };
 
-    m_encoding = TextEncoding::Utf8;
-    auto header = FindSection(Fold(section));
-    if (!header) {
-        m_lines.push_back(ParseLine("[" + std::string(section) + "]"));
-        header = m_lines.size() - 1;
-    }
-    const std::string foldedKey = Fold(key);
-    const std::size_t end = SectionEnd(*header);
-    for (std::size_t i = *header + 1; i < end; ++i) {
-        Line& line = m_lines[i];
-        if (line.kind == LineKind::Key && line.foldedName == foldedKey) {
-            // The key keeps its own spelling and everything else up to the "=".
-            line = ParseLine(line.text.substr(0, line.equalsPos + 1) + std::string(value));
+    const std::string sectionName = Fold(section);
+    const std::string keyName = Fold(key);
+    bool inSection = false;
+    std::optional<LineSpan> sectionLast; // the last line of the section that is not blank, its header at first
+    std::optional<LineSpan> fileLast;
+    std::string name;
+    LineCursor cursor(m_bytes);
+    LineSpan span;
+    while (cursor.Next(span)) {
+        fileLast = span;
+        const std::string_view line = cursor.Text(span);
+        const LineKind kind = KindOf(line);
+        if (kind == LineKind::Section) {
+            if (inSection) {
+                break;
+            }
+            if (!sectionLast && SectionNameOf(line) == sectionName) {
+                inSection = true;
+                sectionLast = span;
+            }
+            continue;
+        }
+        if (!inSection) {
+            continue;
+        }
+        if (!Trim(line).empty()) {
+            sectionLast = span;
+        }
+        if (kind != LineKind::Key) {
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        KeyNameInto(name, line, equals);
+        if (name == keyName) {
+            // The key keeps its own spelling and everything else up to the "=", turned into UTF-8 when its
+            // line was code page 932, so that the line reads back as one encoding.
+            const std::string_view head = line.substr(0, equals + 1);
+            const auto replacement = keyLine(
+                IsAscii(head) || LineEncoding(line) == TextEncoding::Utf8 ? std::string(head) : DecodeCp932(head));
+            if (!replacement) {
+                return false;
+            }
+            m_bytes.replace(span.begin, span.textEnd - span.begin, *replacement);
             return true;
         }
     }
-    // Blank lines at the end of a section separate it from the next one: the new key goes before them.
-    std::size_t insertAt = end;
-    while (insertAt > *header + 1 && Trim(m_lines[insertAt - 1].text).empty()) {
-        --insertAt;
-    }
-    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                   ParseLine(std::string(key) + "=" + std::string(value)));
-    return true;
-}
 
-std::string ProfileDocument::Serialize() const
-{
-    std::size_t size = 0;
-    for (const auto& line : m_lines) {
-        size += line.text.size() + kLineEnd.size();
+    auto newLine = keyLine(std::string(key) + "=");
+    if (!newLine) {
+        return false;
     }
-    std::string bytes;
-    bytes.reserve(size);
-    for (const auto& line : m_lines) {
-        bytes += line.text;
-        bytes += kLineEnd;
+    *newLine += kLineEnd;
+    if (sectionLast) {
+        // Blank lines at the end of a section separate it from the next one: the new key goes before them.
+        const std::string_view lineFeed = LineFeedAfter(m_bytes, *sectionLast);
+        m_bytes.insert(sectionLast->end, std::string(lineFeed) + *newLine);
+        return true;
     }
-    return bytes;
+    if (fileLast) {
+        m_bytes += LineFeedAfter(m_bytes, *fileLast);
+    }
+    m_bytes += "[" + std::string(section) + "]" + std::string(kLineEnd) + *newLine;
+    return true;
 }
 
 std::error_code ProfileDocument::SaveAtomically(const std::filesystem::path& path) const
 {
+    if (m_cut) {
+        return std::make_error_code(std::errc::file_too_large);
+    }
     try {
-        return ReplaceFileAtomically(path, Serialize());
+        return ReplaceFileAtomically(path, m_bytes);
     } catch (const std::bad_alloc&) {
         return std::make_error_code(std::errc::not_enough_memory);
     }
-}
-
-ProfileDocument::Line ProfileDocument::ParseLine(std::string text)
-{
-    Line line;
-    line.text = std::move(text);
-    const std::string_view view(line.text);
-    const std::size_t first = view.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos || view[first] == ';') {
-        return line;
-    }
-    if (view[first] == '[') {
-        // A header without "]" names the section up to the end of the line; text after "]" is ignored.
-        const std::size_t close = view.find(']', first + 1);
-        const std::size_t nameEnd = close == std::string_view::npos ? view.size() : close;
-        line.kind = LineKind::Section;
-        line.foldedName = Fold(Trim(view.substr(first + 1, nameEnd - first - 1)));
-        return line;
-    }
-    const std::size_t equals = view.find('=');
-    if (equals == std::string_view::npos) {
-        return line;
-    }
-    line.kind = LineKind::Key;
-    line.foldedName = Fold(Trim(view.substr(0, equals)));
-    line.equalsPos = equals;
-    const std::string_view afterEquals = view.substr(equals + 1);
-    const std::string_view value = Trim(afterEquals);
-    line.valueBegin = value.empty() ? view.size() : static_cast<std::size_t>(value.data() - view.data());
-    line.valueEnd = line.valueBegin + value.size();
-    return line;
-}
-
-std::optional<std::size_t> ProfileDocument::FindSection(std::string_view foldedName) const
-{
-    for (std::size_t i = 0; i < m_lines.size(); ++i) {
-        if (m_lines[i].kind == LineKind::Section && m_lines[i].foldedName == foldedName) {
-            return i;
-        }
-    }
-    return std::nullopt;
-}
-
-std::size_t ProfileDocument::SectionEnd(std::size_t header) const
-{
-    std::size_t end = header + 1;
-    while (end < m_lines.size() && m_lines[end].kind != LineKind::Section) {
-        ++end;
-    }
-    return end;
 }
 
 } // namespace corvane::settings

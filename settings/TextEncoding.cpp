@@ -80,13 +80,13 @@ std::size_t Cp932Width(std::string_view text, std::size_t pos, std::size_t lengt
     return 2;
 }
 
-// One conversion descriptor per thread, opened on first use: opening one costs far more than a line's
-// conversion, and a file is decoded line by line.
+// One conversion descriptor per direction and thread, opened on first use: opening one costs far more
+// than a line's conversion, and a file is decoded line by line.
 class Cp932Converter
 {
 public:
-    Cp932Converter()
-        : m_descriptor(iconv_open("UTF-8", "CP932"))
+    Cp932Converter(const char* to, const char* from)
+        : m_descriptor(iconv_open(to, from))
     {}
     ~Cp932Converter()
     {
@@ -142,7 +142,7 @@ std::string DecodeCp932(std::string_view bytes)
     if (IsAscii(bytes)) {
         return std::string(bytes);
     }
-    thread_local const Cp932Converter converter;
+    thread_local const Cp932Converter converter("UTF-8", "CP932");
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 2);
     if (!converter.IsOpen()) {
@@ -168,6 +168,34 @@ std::string DecodeCp932(std::string_view bytes)
             out += kReplacementCharacter;
             ++in;
             --inLeft;
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> EncodeCp932(std::string_view text)
+{
+    if (IsAscii(text)) {
+        return std::string(text);
+    }
+    thread_local const Cp932Converter converter("CP932", "UTF-8");
+    if (!converter.IsOpen() || !IsValidUtf8(text)) {
+        return std::nullopt;
+    }
+    iconv(converter.Descriptor(), nullptr, nullptr, nullptr, nullptr);
+    // iconv takes a non-const input pointer but only reads through it.
+    char* in = const_cast<char*>(text.data());
+    std::size_t inLeft = text.size();
+    std::string out;
+    char buffer[4096];
+    while (inLeft > 0) {
+        char* outPos = buffer;
+        std::size_t outLeft = sizeof buffer;
+        const std::size_t result = iconv(converter.Descriptor(), &in, &inLeft, &outPos, &outLeft);
+        const int error = errno;
+        out.append(buffer, static_cast<std::size_t>(outPos - buffer));
+        if (result == static_cast<std::size_t>(-1) && error != E2BIG) {
+            return std::nullopt; // a character the code page does not have
         }
     }
     return out;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,10 @@ bool IsAscii(std::string_view bytes);
 /// The UTF-8 text of `bytes` read as code page 932. A byte that begins no character of the code page
 /// becomes U+FFFD and decoding goes on with the next byte.
 std::string DecodeCp932(std::string_view bytes);
+
+/// The bytes of the UTF-8 text `text` in code page 932; nothing when it holds a character the code page
+/// does not have, or is no valid UTF-8.
+std::optional<std::string> EncodeCp932(std::string_view text);
 
 /// The longest prefix of the UTF-8 text `text` whose stored form in `encoding` takes at most `maxBytes`
 /// bytes; it never ends inside a character. `text` must be valid UTF-8 and, for code page 932, come from

@@ -17,8 +17,13 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kChunkSize = 64 * 1024;
-// A UTF-8 character is at most four bytes long.
-constexpr std::size_t kLongestUtf8Char = 4;
+
+// The files whose reads an `InjectedReadFailure` makes fail; tests only, on one thread.
+std::vector<std::filesystem::path>& InjectedFailures()
+{
+    static std::vector<std::filesystem::path> paths;
+    return paths;
+}
 
 std::error_code LastError()
 {
@@ -98,57 +103,6 @@ ssize_t ReadSome(int fd, char* buffer, std::size_t size)
     return count;
 }
 
-// Appends up to one chunk of the file to `buffer`; gives the number of bytes read, 0 at the end, -1 on an error.
-ssize_t AppendChunk(int fd, std::string& buffer)
-{
-    const std::size_t used = buffer.size();
-    buffer.resize(used + kChunkSize);
-    const ssize_t count = ReadSome(fd, buffer.data() + used, kChunkSize);
-    buffer.resize(used + static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
-    return count;
-}
-
-std::string_view WithoutByteOrderMark(std::string_view bytes)
-{
-    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-        bytes.remove_prefix(kByteOrderMark.size());
-    }
-    return bytes;
-}
-
-std::string_view WithoutCarriageReturn(std::string_view line)
-{
-    if (!line.empty() && line.back() == '\r') {
-        line.remove_suffix(1);
-    }
-    return line;
-}
-
-std::string Decode(std::string_view line, TextEncoding encoding)
-{
-    return encoding == TextEncoding::Utf8 ? std::string(line) : DecodeCp932(line);
-}
-
-// Whether the bytes from `pending` on to the end of the file are valid UTF-8; nothing on a read error.
-std::optional<bool> RestIsValidUtf8(int fd, std::string pending)
-{
-    for (;;) {
-        const std::size_t valid = ValidUtf8PrefixLength(pending);
-        // What is left over is either the start of a character that the next chunk completes or an error.
-        if (pending.size() - valid >= kLongestUtf8Char) {
-            return false;
-        }
-        pending.erase(0, valid);
-        const ssize_t count = AppendChunk(fd, pending);
-        if (count < 0) {
-            return std::nullopt;
-        }
-        if (count == 0) {
-            return pending.empty();
-        }
-    }
-}
-
 bool WriteAll(int fd, std::string_view contents)
 {
     while (!contents.empty()) {
@@ -213,24 +167,7 @@ void SyncFolder(const std::filesystem::path& folder)
 
 } // namespace
 
-TextLines DecodeTextLines(std::string_view bytes)
-{
-    bytes = WithoutByteOrderMark(bytes);
-    TextLines text;
-    text.encoding = IsValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Cp932;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = bytes.size();
-        }
-        text.lines.push_back(Decode(WithoutCarriageReturn(bytes.substr(start, end - start)), text.encoding));
-        start = end + 1;
-    }
-    return text;
-}
-
-std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, std::error_code& error)
+std::optional<FileBytes> ReadFileBytes(const std::filesystem::path& path, std::error_code& error, std::size_t limit)
 {
     error.clear();
     try {
@@ -239,12 +176,21 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, std:
         if (error) {
             return std::nullopt;
         }
-        // One byte more than the size, so that the read that finds the end needs no growth.
-        std::string bytes(static_cast<std::size_t>(size) + 1, '\0');
+        const auto& failures = InjectedFailures();
+        if (std::find(failures.begin(), failures.end(), path) != failures.end()) {
+            error = std::make_error_code(std::errc::io_error);
+            return std::nullopt;
+        }
+        // One byte past the limit tells a file that goes on from one that ends there; the size is only a
+        // hint, since the file may grow or shrink while it is read.
+        const std::size_t wanted = limit + 1;
+        FileBytes result;
+        std::string& bytes = result.bytes;
+        bytes.resize(std::min(static_cast<std::size_t>(std::max<off_t>(size, 0)), limit) + 1);
         std::size_t used = 0;
-        for (;;) {
+        while (used < wanted) {
             if (used == bytes.size()) {
-                bytes.resize(bytes.size() + kChunkSize);
+                bytes.resize(std::min(bytes.size() + kChunkSize, wanted));
             }
             const ssize_t count = ReadSome(file.Get(), bytes.data() + used, bytes.size() - used);
             if (count < 0) {
@@ -256,8 +202,14 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, std:
             }
             used += static_cast<std::size_t>(count);
         }
-        bytes.resize(used);
-        return bytes;
+        if (used > limit) {
+            // Only whole lines: a line cut in two could read as another value.
+            const std::size_t lastLineFeed = std::string_view(bytes.data(), limit).rfind('\n');
+            used = lastLineFeed == std::string_view::npos ? 0 : lastLineFeed + 1;
+            result.cut = true;
+        }
+        bytes.resize(used); // no shrink_to_fit: its copy would double the peak for a moment
+        return result;
     } catch (const std::bad_alloc&) {
     } catch (const std::length_error&) {
     }
@@ -265,95 +217,74 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, std:
     return std::nullopt;
 }
 
-std::optional<TextLines> ReadTextFile(const std::filesystem::path& path, std::error_code& error)
+LineCursor::LineCursor(std::string_view bytes)
+    : m_bytes(bytes)
+    , m_pos(bytes.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0)
+{}
+
+bool LineCursor::Next(LineSpan& line)
 {
-    try {
-        const auto bytes = ReadFileBytes(path, error);
-        if (!bytes) {
-            return std::nullopt;
-        }
-        return DecodeTextLines(*bytes);
-    } catch (const std::bad_alloc&) {
-    } catch (const std::length_error&) {
+    if (m_pos >= m_bytes.size()) {
+        return false;
     }
-    error = std::make_error_code(std::errc::not_enough_memory);
-    return std::nullopt;
+    line.begin = m_pos;
+    const std::size_t lineFeed = m_bytes.find('\n', m_pos);
+    line.end = lineFeed == std::string_view::npos ? m_bytes.size() : lineFeed + 1;
+    std::size_t textEnd = lineFeed == std::string_view::npos ? m_bytes.size() : lineFeed;
+    if (textEnd > line.begin && m_bytes[textEnd - 1] == '\r') {
+        --textEnd;
+    }
+    line.textEnd = textEnd;
+    m_pos = line.end;
+    return true;
 }
 
-std::optional<std::vector<std::string>> ReadTextLines(const std::filesystem::path& path)
+TextEncoding LineEncoding(std::string_view line)
 {
-    std::error_code error;
-    auto text = ReadTextFile(path, error);
-    if (!text) {
-        return std::nullopt;
-    }
-    return std::move(text->lines);
+    return IsValidUtf8(line) ? TextEncoding::Utf8 : TextEncoding::Cp932;
 }
 
-std::optional<std::string> ReadFirstLine(const std::filesystem::path& path)
+std::string DecodeLine(std::string_view line)
 {
-    try {
-        std::error_code error;
-        const FileDescriptor file = OpenRegularFile(path, error, nullptr);
-        if (error) {
-            return std::nullopt;
-        }
-        std::string buffer;
-        std::size_t lineEnd = std::string::npos;
-        while (lineEnd == std::string::npos) {
-            const std::size_t searchFrom = buffer.size();
-            const ssize_t count = AppendChunk(file.Get(), buffer);
-            if (count < 0) {
-                return std::nullopt;
-            }
-            if (count == 0) {
-                break;
-            }
-            lineEnd = buffer.find('\n', searchFrom);
-        }
-        const std::string_view bytes(buffer);
-        const std::string_view rest = lineEnd == std::string::npos ? std::string_view() : bytes.substr(lineEnd + 1);
-        const std::string_view line = WithoutCarriageReturn(WithoutByteOrderMark(bytes.substr(0, lineEnd)));
+    return LineEncoding(line) == TextEncoding::Utf8 ? std::string(line) : DecodeCp932(line);
+}
 
-        if (IsAscii(line)) {
-            return std::string(line);
-        }
-        if (!IsValidUtf8(line)) {
-            return DecodeCp932(line);
-        }
-        // The line reads as UTF-8 only when the whole file does.
-        const auto restIsUtf8 = RestIsValidUtf8(file.Get(), std::string(rest));
-        if (!restIsUtf8) {
-            return std::nullopt;
-        }
-        return *restIsUtf8 ? std::string(line) : DecodeCp932(line);
-    } catch (const std::bad_alloc&) {
-    } catch (const std::length_error&) {
+std::string_view FirstLineBytes(std::string_view bytes)
+{
+    LineCursor cursor(bytes);
+    LineSpan line;
+    return cursor.Next(line) ? cursor.Text(line) : std::string_view();
+}
+
+std::string FirstLine(std::string_view bytes)
+{
+    return DecodeLine(FirstLineBytes(bytes));
+}
+
+std::vector<std::string> DecodeTextLines(std::string_view bytes)
+{
+    std::vector<std::string> lines;
+    LineCursor cursor(bytes);
+    LineSpan line;
+    while (cursor.Next(line)) {
+        lines.push_back(DecodeLine(cursor.Text(line)));
     }
-    return std::nullopt;
+    return lines;
 }
 
 std::error_code ReplaceFileAtomically(const std::filesystem::path& path, std::string_view contents)
 {
     try {
-        std::error_code error;
-        std::filesystem::path target = path;
-        if (std::filesystem::is_symlink(target, error)) {
-            target = std::filesystem::weakly_canonical(target, error);
-            if (error) {
-                return error;
-            }
-        }
-        error.clear(); // a file that does not exist yet is no error
-        if (!target.has_filename()) {
+        if (!path.has_filename()) {
             return std::make_error_code(std::errc::is_a_directory);
         }
-
+        // The name itself is looked at, not what a link there points to: a link is replaced like a file.
         struct stat status = {};
-        const bool replacesFile = ::stat(target.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+        const bool replacesFile = ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 
+        std::error_code error;
         std::filesystem::path temporary;
-        FileDescriptor file = CreateTemporaryFile(target, temporary, error);
+        FileDescriptor file = CreateTemporaryFile(path, temporary, error);
         if (error) {
             return error;
         }
@@ -375,14 +306,24 @@ std::error_code ReplaceFileAtomically(const std::filesystem::path& path, std::st
         if (!file.Close()) {
             return discard(LastError());
         }
-        if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        if (::rename(temporary.c_str(), path.c_str()) != 0) {
             return discard(LastError());
         }
-        SyncFolder(target.parent_path());
+        SyncFolder(path.parent_path());
         return {};
     } catch (const std::bad_alloc&) {
         return std::make_error_code(std::errc::not_enough_memory);
     }
+}
+
+InjectedReadFailure::InjectedReadFailure(std::filesystem::path path)
+{
+    InjectedFailures().push_back(std::move(path));
+}
+
+InjectedReadFailure::~InjectedReadFailure()
+{
+    InjectedFailures().pop_back();
 }
 
 } // namespace corvane::settings

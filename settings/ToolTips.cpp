@@ -3,7 +3,6 @@
 #include "core/Controls.h"
 #include "core/Plan.h"
 #include "settings/Language.h"
-#include "settings/ProfileDocument.h"
 
 #include <array>
 #include <utility>
@@ -50,9 +49,12 @@ constexpr std::array<Tool, 8> kRowTools{{
 
 std::vector<ToolTip> MainWindowToolTips(std::string_view language, const std::filesystem::path& languageIniPath)
 {
-    // The file is read once for all 97 lookups; a missing file gives empty texts.
-    const ProfileDocument file = ProfileDocument::Load(languageIniPath).value_or(ProfileDocument());
-    const auto text = [&](const LanguageKey& key) { return ExpandAtMarks(file.Read(language, key.name, key.length)); };
+    return MainWindowToolTips(ReadLanguageTexts(language, languageIniPath));
+}
+
+std::vector<ToolTip> MainWindowToolTips(const LanguageTexts& texts)
+{
+    const auto text = [&texts](const LanguageKey& key) { return ExpandAtMarks(texts.Text(key)); };
     std::vector<ToolTip> tips;
     for (const Tool& tool : kHeadTools) {
         tips.push_back({std::string(tool.control), text(tool.key)});

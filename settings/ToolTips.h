@@ -14,9 +14,14 @@ struct ToolTip
     std::string text;    ///< with line breaks (carriage returns) for its line marks
 };
 
+class LanguageTexts;
+
 /// The 97 tips of the main window in the order they are registered: the medium and option controls,
 /// then the eight controls of each of the ten rows, row by row, then the seven page buttons. Texts come
-/// from the section `language` of the language file; a missing text gives an empty tip.
+/// from one section of the language file; a missing text gives an empty tip.
+std::vector<ToolTip> MainWindowToolTips(const LanguageTexts& texts);
+
+/// The same tips, from the section `language` of the language file at `languageIniPath`.
 std::vector<ToolTip> MainWindowToolTips(std::string_view language, const std::filesystem::path& languageIniPath);
 
 } // namespace corvane::settings

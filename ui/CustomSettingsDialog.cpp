@@ -245,9 +245,8 @@ void CustomSettingsDialog::Build()
 
 void CustomSettingsDialog::ApplyDialogLanguage()
 {
-    const auto caption = [this](const settings::LanguageKey& key) {
-        return ToQt(settings::ReadLanguageText(m_currentLanguage, key, m_paths.LanguageIniPath));
-    };
+    const settings::LanguageTexts texts = settings::ReadLanguageTexts(m_currentLanguage, m_paths.LanguageIniPath);
+    const auto caption = [&texts](const settings::LanguageKey& key) { return ToQt(texts.Text(key)); };
     m_mediaSizeCaption->setText(caption(settings::LanguageKeyNamed("MSize")));
     m_audioBitrateCaption->setText(caption(settings::LanguageKeyNamed("AudioBit")));
     m_muxRatioCaption->setText(caption(settings::LanguageKeyNamed("MuxRatio")));

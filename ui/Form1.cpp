@@ -4,6 +4,7 @@
 #include "core/DisplayText.h"
 #include "core/ProcessMediaProber.h"
 #include "core/TerminationSignals.h"
+#include "settings/Language.h"
 #include "settings/ToolTips.h"
 #include "ui/BalloonTips.h"
 #include "ui/Fonts.h"
@@ -79,8 +80,9 @@ Form1::~Form1() = default;
 void Form1::StartUp(const std::optional<std::string>& language)
 {
     hide();
-    const bool firstRun = work::StartUpBeforeShow(m_core, m_appFolder, language);
-    CreateToolTips();
+    settings::LanguageTexts texts;
+    const bool firstRun = work::StartUpBeforeShow(m_core, m_appFolder, language, &texts);
+    CreateToolTips(texts);
 
     // The window is centred as a whole, its frame included.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -93,13 +95,13 @@ void Form1::StartUp(const std::optional<std::string>& language)
     work::StartUpAfterShow(m_core, firstRun);
 }
 
-void Form1::CreateToolTips()
+void Form1::CreateToolTips(const settings::LanguageTexts& texts)
 {
     if (m_core.Defaults().ToolTipsOff != 0) {
         return;
     }
     m_toolTips = std::make_unique<BalloonTips>();
-    for (const auto& tip : settings::MainWindowToolTips(m_core.CurrentLanguage(), m_core.Paths().LanguageIniPath)) {
+    for (const auto& tip : settings::MainWindowToolTips(texts)) {
         m_toolTips->AddToolTip(m_view.Widget(tip.control), QString::fromStdString(core::CutForDisplay(tip.text)));
     }
 }

@@ -16,6 +16,10 @@ namespace corvane::core {
 class Prompts;
 }
 
+namespace corvane::settings {
+class LanguageTexts;
+}
+
 namespace corvane::ui {
 
 class BalloonTips;
@@ -61,7 +65,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
-    void CreateToolTips();
+    void CreateToolTips(const settings::LanguageTexts& texts);
     /// The outer frame's place in twips, as the settings file keeps it.
     static work::WindowPosition InTwips(QPoint framePlace);
 

@@ -1,11 +1,13 @@
 #include "ui/InputBox.h"
 
+#include "core/Prompts.h"
 #include "ui/DialogFrame.h"
 #include "ui/Twips.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QValidator>
 
 namespace corvane::ui {
 
@@ -24,6 +26,23 @@ void MakeToolWindow(QDialog* dialog, int widthTwips, int heightTwips)
     dialog->setFixedSize(twips(widthTwips), twips(heightTwips));
     dialog->setModal(true);
 }
+
+// Keeps the field within the byte limit of the core's rule, edit by edit.
+class StoredBytesValidator : public QValidator
+{
+public:
+    StoredBytesValidator(std::size_t maxBytes, QObject* parent)
+        : QValidator(parent)
+        , m_maxBytes(maxBytes)
+    {}
+    State validate(QString& input, int&) const override
+    {
+        return core::FitsInputLimit(input.toStdString(), m_maxBytes) ? Acceptable : Invalid;
+    }
+
+private:
+    std::size_t m_maxBytes = 0;
+};
 
 void Centre(QDialog* dialog)
 {
@@ -62,9 +81,12 @@ InputBox::InputBox(QWidget* parent)
 
 InputBox::~InputBox() = default;
 
-void InputBox::Setup(const QString& caption, const QString& message, const QString& initial, const QString& secret)
+void InputBox::Setup(const QString& caption, const QString& message, const QString& initial, const QString& secret,
+                     std::size_t maxBytes)
 {
     m_answer = ",False";
+    delete m_field->validator();
+    m_field->setValidator(maxBytes == 0 ? nullptr : new StoredBytesValidator(maxBytes, m_field));
     setWindowTitle(caption);
     m_message->setText(message);
     m_field->setText(initial);
@@ -85,10 +107,10 @@ void InputBox::Press(bool ok)
 }
 
 std::string InputBox::fInputBox(QWidget* parent, const QString& caption, const QString& message, const QString& initial,
-                                const QString& secret)
+                                const QString& secret, std::size_t maxBytes)
 {
     InputBox box(parent);
-    box.Setup(caption, message, initial, secret);
+    box.Setup(caption, message, initial, secret, maxBytes);
     Centre(&box);
     box.exec();
     return box.Answer();

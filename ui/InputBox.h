@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include <cstddef>
 #include <string>
 
 class QLabel;
@@ -22,13 +23,15 @@ public:
     explicit InputBox(QWidget* parent = nullptr);
     ~InputBox() override;
 
-    /// Caption, message, the field's starting text, and its password character ("" shows typing).
-    void Setup(const QString& caption, const QString& message, const QString& initial, const QString& secret);
+    /// Caption, message, the field's starting text, its password character ("" shows typing), and the most
+    /// bytes the text may take as stored (0: no limit): an edit past them is refused (`core::FitsInputLimit`).
+    void Setup(const QString& caption, const QString& message, const QString& initial, const QString& secret,
+               std::size_t maxBytes = 0);
     const std::string& Answer() const { return m_answer; }
 
     /// Shows the box modally, centred on the screen, and gives its answer.
     static std::string fInputBox(QWidget* parent, const QString& caption, const QString& message,
-                                 const QString& initial, const QString& secret);
+                                 const QString& initial, const QString& secret, std::size_t maxBytes = 0);
 
 private:
     void Press(bool ok);

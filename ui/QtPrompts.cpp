@@ -42,14 +42,14 @@ core::MessageAnswer QtPrompts::MsgBox(std::string_view text, core::MessageButton
 }
 
 std::string QtPrompts::fInputBox(std::string_view caption, std::string_view message, std::string_view initial,
-                                 std::string_view secret)
+                                 std::string_view secret, std::size_t maxBytes)
 {
     if (m_ending) {
         return ",False";
     }
     // The field's starting text is what OK hands back: it is not cut.
     return InputBox::fInputBox(m_parent, ToQt(caption), ToQt(message),
-                               QString::fromUtf8(initial.data(), static_cast<qsizetype>(initial.size())), ToQt(secret));
+                               QString::fromUtf8(initial.data(), static_cast<qsizetype>(initial.size())), ToQt(secret), maxBytes);
 }
 
 int QtPrompts::fOrgMsgBox(std::string_view caption, std::string_view message, std::string_view button1,

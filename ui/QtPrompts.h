@@ -15,7 +15,7 @@ public:
 
     core::MessageAnswer MsgBox(std::string_view text, core::MessageButtons buttons) override;
     std::string fInputBox(std::string_view caption, std::string_view message, std::string_view initial,
-                          std::string_view secret) override;
+                          std::string_view secret, std::size_t maxBytes) override;
     int fOrgMsgBox(std::string_view caption, std::string_view message, std::string_view button1,
                    std::string_view button2) override;
 

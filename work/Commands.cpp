@@ -61,7 +61,7 @@ void AskMuxRatio(Form1Core& form)
         form.CurrentLanguage(), settings::LanguageKeyNamed("MuxRatioInput"), form.Paths().LanguageIniPath);
     while (true) {
         const auto pieces = SplitAtCommas(
-            form.prompts().fInputBox("Mux Ratio", message, core::FormatDouble(form.Plan().UserMuxRatio), ""));
+            form.prompts().fInputBox("Mux Ratio", message, core::FormatDouble(form.Plan().UserMuxRatio), "", 0));
         // Only "False" cancels: a comma typed into the field shifts the pieces, as it always did.
         if (pieces.size() < 2 || pieces[1] == "False") {
             return;

@@ -6,8 +6,11 @@
 #include "core/View.h"
 #include "settings/ApplyLanguage.h"
 #include "settings/Defaults.h"
-#include "settings/ProfileStore.h"
+#include "settings/Language.h"
+#include "settings/ProfileDocument.h"
 #include "work/WorkFiles.h"
+
+#include <exception>
 
 namespace corvane::work {
 
@@ -20,7 +23,7 @@ constexpr const char* kReadTheTutorial = "使い方が分かりにくいです�
 } // namespace
 
 bool StartUpBeforeShow(core::Form1Core& form, const std::filesystem::path& executableFolder,
-                       const std::optional<std::string>& language)
+                       const std::optional<std::string>& language, settings::LanguageTexts* languageTexts)
 {
     core::PlanState& plan = form.Plan();
     plan.LastTrackIndex = core::kTrackCount - 1;
@@ -36,12 +39,18 @@ bool StartUpBeforeShow(core::Form1Core& form, const std::filesystem::path& execu
     if (firstRun) {
         form.CurrentLanguage() = "Japanese";
     }
-    settings::LoadDefaults(paths.DataPath, paths.DefaultIniPath, form.Defaults(), form.CurrentLanguage());
+    // The defaults file is read once: the window's place comes from the same reading.
+    settings::LoadDefaults(paths.DataPath, paths.DefaultIniPath, form.Defaults(), form.CurrentLanguage(),
+                           &form.SavedPlace());
     if (language) {
         form.CurrentLanguage() = *language;
         settings::WriteIni("HEAD", "Language", *language, paths.DefaultIniPath);
     }
-    settings::ApplyLanguage(form.view(), form.CurrentLanguage(), paths.LanguageIniPath);
+    const settings::LanguageTexts texts = settings::ReadLanguageTexts(form.CurrentLanguage(), paths.LanguageIniPath);
+    settings::ApplyLanguage(form.view(), texts);
+    if (languageTexts != nullptr) {
+        *languageTexts = texts;
+    }
     // The rows are built with the window; Clear shows the empty plan with the defaults.
     form.Clear();
     ScanWorkSlots(form);
@@ -53,15 +62,13 @@ WindowPosition RestoredWindowPosition(const core::Form1Core& form, double screen
                                       double windowWidth, double windowHeight)
 {
     WindowPosition position{(screenHeight - windowHeight) / 2, (screenWidth - windowWidth) / 2};
-    const auto& ini = form.Paths().DefaultIniPath;
     // A saved value that is not a number is passed over: the window stays centred on that axis.
-    const std::string top = settings::ReadIni("HEAD", "Top", 25, ini);
-    if (core::IsNumber(top)) {
-        position.top = core::ReadNumber(top);
+    const core::SavedWindowPlace& saved = form.SavedPlace();
+    if (core::IsNumber(saved.Top)) {
+        position.top = core::ReadNumber(saved.Top);
     }
-    const std::string left = settings::ReadIni("HEAD", "LEFT", 25, ini);
-    if (core::IsNumber(left)) {
-        position.left = core::ReadNumber(left);
+    if (core::IsNumber(saved.Left)) {
+        position.left = core::ReadNumber(saved.Left);
     }
     // Only a place past the bottom or the right edge is brought back; a negative one stays as read.
     if (position.top > screenHeight) {
@@ -87,9 +94,18 @@ void StartUpAfterShow(core::Form1Core& form, bool firstRun)
 void ShutDown(core::Form1Core& form, const WindowPosition& position)
 {
     SaveWork(form, "save", true);
+    // Both keys in one reading and one replacement of the file, with the bytes that writing them one at a
+    // time would give. A file that cannot be read, or only in part, is left as it is.
     const auto& ini = form.Paths().DefaultIniPath;
-    settings::WriteIni("HEAD", "Top", core::FormatFloat(static_cast<float>(position.top)), ini);
-    settings::WriteIni("HEAD", "Left", core::FormatFloat(static_cast<float>(position.left)), ini);
+    try {
+        if (auto file = settings::ProfileDocument::Load(ini)) {
+            file->Write("HEAD", "Top", core::FormatFloat(static_cast<float>(position.top)));
+            file->Write("HEAD", "Left", core::FormatFloat(static_cast<float>(position.left)));
+            (void)file->SaveAtomically(ini);
+        }
+    } catch (const std::exception&) {
+        // The window's place is not worth more than the plan, which is saved already.
+    }
 }
 
 } // namespace corvane::work

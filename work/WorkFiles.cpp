@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <limits>
 #include <vector>
 
@@ -27,7 +26,10 @@ using core::ReadNumber;
 
 constexpr const char* kNoSavedData = "保存されたデータがありません。";
 constexpr const char* kSavingFailed = "Saving Failed";
+// A slot's title stands in the first lines of its file: the scan reads no more of it.
 constexpr std::size_t kScanBytes = 64 * 1024;
+// The buffer length the title is read with: a title keeps its first 199 bytes as stored.
+constexpr std::int32_t kTitleLength = 200;
 
 std::vector<std::string> SplitAtCommas(std::string_view text)
 {
@@ -82,10 +84,13 @@ void ShowTitle(Form1Core& form, const std::string& title)
     form.view().SetText("Form1", form.ProgramTitle() + "  " + title);
 }
 
-void ReadOlderForm(Form1Core& form, const std::vector<std::string>& lines)
+// Only the lines the older form uses are decoded; the others are passed over as bytes.
+void ReadOlderForm(Form1Core& form, std::string_view bytes)
 {
     core::PlanState& plan = form.Plan();
-    ShowTitle(form, lines.empty() ? std::string() : lines.front());
+    settings::LineCursor cursor(bytes);
+    settings::LineSpan span;
+    ShowTitle(form, cursor.Next(span) ? settings::DecodeLine(cursor.Text(span)) : std::string());
     enum class Section
     {
         None,
@@ -93,8 +98,9 @@ void ReadOlderForm(Form1Core& form, const std::vector<std::string>& lines)
         Data
     } section = Section::None;
     int track = 0;
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
+    while (cursor.Next(span)) {
+        // The markers and the numbers are ASCII, which reads the same in both encodings.
+        const std::string_view line = cursor.Text(span);
         if (line == "[HEAD]") {
             section = Section::Head;
         } else if (line == "[DATA]") {
@@ -118,65 +124,101 @@ void ReadOlderForm(Form1Core& form, const std::vector<std::string>& lines)
                 plan.Page = static_cast<std::int16_t>(WholeNumber(fields[4], 0, core::kPageCount - 1));
             }
             plan.Mode = n >= 6 ? static_cast<core::MpegMode>(WholeNumber(fields[5], 0, 4)) : core::MpegMode::VCD;
-        } else if (section == Section::Data) {
-            if (track < core::kTrackCount) {
-                ReadTrack(plan.Tracks[static_cast<std::size_t>(track)], line);
-            }
+        } else if (section == Section::Data && track < core::kTrackCount) {
+            ReadTrack(plan.Tracks[static_cast<std::size_t>(track)], line);
             ++track;
         }
     }
 }
 
+// The names of the DATA keys, "0" to "69".
+const std::array<std::string, core::kTrackCount>& TrackKeys()
+{
+    static const auto keys = [] {
+        std::array<std::string, core::kTrackCount> names;
+        for (int t = 0; t < core::kTrackCount; ++t) {
+            names[static_cast<std::size_t>(t)] = FormatInt(t);
+        }
+        return names;
+    }();
+    return keys;
+}
+
 void ReadSectionedForm(Form1Core& form, const settings::ProfileDocument& file)
 {
+    enum Key
+    {
+        Title,
+        MediaSize,
+        AllAudioBitrate,
+        Format,
+        Unit,
+        Page,
+        Mode,
+        UserConst,
+        Number,
+        FirstTrack,
+    };
+    // clang-format off
+    std::vector<settings::ProfileKey> keys = {
+        {"HEAD", "Title",       kTitleLength},
+        {"HEAD", "Msize",       10},
+        {"HEAD", "AllAudioBit", 10},
+        {"HEAD", "Format",      10},
+        {"HEAD", "Byte",        10},
+        {"HEAD", "Frame",       10},
+        {"HEAD", "MPEG",        10},
+        {"HEAD", "UserConst",   20},
+        {"HEAD", "Number",      10},
+    };
+    // clang-format on
+    // Every track key is looked up in the same pass; the count then tells which of them are used.
+    for (const std::string& name : TrackKeys()) {
+        keys.push_back({"DATA", name, 100});
+    }
+    const std::vector<std::string> values = file.Read(keys);
+
     core::PlanState& plan = form.Plan();
-    ShowTitle(form, file.Read("HEAD", "Title", 200));
-    plan.MediaSize = ReadNumber(file.Read("HEAD", "Msize", 10));
-    plan.AllAudioBitrate = ReadNumber(file.Read("HEAD", "AllAudioBit", 10));
-    plan.Format = static_cast<core::MediaFormat>(WholeNumber(file.Read("HEAD", "Format", 10), 0, 1));
-    plan.Unit = static_cast<core::KbUnit>(WholeNumber(file.Read("HEAD", "Byte", 10), 0, 1));
-    plan.Page = static_cast<std::int16_t>(WholeNumber(file.Read("HEAD", "Frame", 10), 0, core::kPageCount - 1));
-    plan.Mode = static_cast<core::MpegMode>(WholeNumber(file.Read("HEAD", "MPEG", 10), 0, 4));
-    const std::string userConst = file.Read("HEAD", "UserConst", 20);
+    ShowTitle(form, values[Title]);
+    plan.MediaSize = ReadNumber(values[MediaSize]);
+    plan.AllAudioBitrate = ReadNumber(values[AllAudioBitrate]);
+    plan.Format = static_cast<core::MediaFormat>(WholeNumber(values[Format], 0, 1));
+    plan.Unit = static_cast<core::KbUnit>(WholeNumber(values[Unit], 0, 1));
+    plan.Page = static_cast<std::int16_t>(WholeNumber(values[Page], 0, core::kPageCount - 1));
+    plan.Mode = static_cast<core::MpegMode>(WholeNumber(values[Mode], 0, 4));
+    const std::string& userConst = values[UserConst];
     plan.UserMuxRatio = core::MuxRatioFromText(userConst, form.Defaults().DefaultUserMuxRatio);
 
-    const std::string number = file.Read("HEAD", "Number", 10);
+    const std::string& number = values[Number];
+    const auto track = [&values](int t) -> const std::string& {
+        return values[FirstTrack + static_cast<std::size_t>(t)];
+    };
     if (core::IsNumber(number)) {
         const int count = WholeNumber(number, 0, core::kTrackCount);
         for (int t = 0; t < count; ++t) {
-            ReadTrack(plan.Tracks[static_cast<std::size_t>(t)], file.Read("DATA", FormatInt(t), 100));
+            ReadTrack(plan.Tracks[static_cast<std::size_t>(t)], track(t));
         }
     } else {
         // Without a usable count, the tracks are the DATA keys that follow each other from 0.
-        for (int t = 0; t < core::kTrackCount; ++t) {
-            const std::string value = file.Read("DATA", FormatInt(t), 100);
-            if (value.empty()) {
-                break;
-            }
-            ReadTrack(plan.Tracks[static_cast<std::size_t>(t)], value);
+        for (int t = 0; t < core::kTrackCount && !track(t).empty(); ++t) {
+            ReadTrack(plan.Tracks[static_cast<std::size_t>(t)], track(t));
         }
     }
 }
 
-// The first bytes of a regular file, cut after the last whole line when the file goes on.
-std::optional<std::string> ReadHead(const std::filesystem::path& path)
+// The title in UTF-8, or, when that is longer than a slot gives back but code page 932 holds it within
+// that, in code page 932: a long title read from a file of the older program is saved whole again, not
+// cut at its next load.
+bool WriteTitle(settings::ProfileDocument& file, const std::string& title)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        return std::nullopt;
+    constexpr auto kKept = static_cast<std::size_t>(kTitleLength - 1);
+    if (title.size() > kKept) {
+        const auto cp932 = settings::EncodeCp932(title);
+        if (cp932 && cp932->size() <= kKept && file.Write("HEAD", "TITLE", title, settings::TextEncoding::Cp932)) {
+            return true;
+        }
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::string bytes(kScanBytes, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    if (bytes.size() == kScanBytes && in.peek() != std::char_traits<char>::eof()) {
-        const auto lastLineEnd = bytes.rfind('\n');
-        bytes.resize(lastLineEnd == std::string::npos ? bytes.size() : lastLineEnd + 1);
-    }
-    return bytes;
+    return file.Write("HEAD", "TITLE", title);
 }
 
 std::string LanguageText(Form1Core& form, const settings::LanguageKey& key)
@@ -197,17 +239,21 @@ void ScanWorkSlots(Form1Core& form)
     for (int n = 0; n < core::kSlotCount; ++n) {
         core::WorkSlot& slot = slots[static_cast<std::size_t>(n)];
         slot = core::WorkSlot{};
-        const auto head = ReadHead(WorkFilePath(form.Paths().DataPath, FormatInt(n)));
+        const std::filesystem::path path = WorkFilePath(form.Paths().DataPath, FormatInt(n));
+        std::error_code error;
+        // Whatever stands at the name holds the slot, so that a save asks before it replaces it.
+        slot.Exists = std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
+        if (!slot.Exists) {
+            continue;
+        }
+        auto head = settings::ReadFileBytes(path, error, kScanBytes);
         if (!head) {
             continue;
         }
-        slot.Exists = true;
-        const auto lines = settings::DecodeTextLines(*head).lines;
-        const std::string firstLine = lines.empty() ? std::string() : lines.front();
-        if (firstLine.rfind('[', 0) != 0) {
-            slot.Title = firstLine;
+        if (!settings::FirstLineBytes(head->bytes).starts_with('[')) {
+            slot.Title = settings::FirstLine(head->bytes);
         } else {
-            slot.Title = settings::ProfileDocument::Parse(*head).Read("HEAD", "Title", 200);
+            slot.Title = settings::ProfileDocument::Parse(std::move(head->bytes)).Read("HEAD", "Title", kTitleLength);
         }
     }
     for (int k = 0; k < core::kRowCount; ++k) {
@@ -221,8 +267,8 @@ void ScanWorkSlots(Form1Core& form)
 bool LoadWorkFile(Form1Core& form, const std::filesystem::path& path)
 {
     std::error_code error;
-    const auto bytes = settings::ReadFileBytes(path, error);
-    if (!bytes) {
+    auto file = settings::ReadFileBytes(path, error);
+    if (!file) {
         form.prompts().MsgBox(kNoSavedData, core::MessageButtons::Ok);
         return false;
     }
@@ -230,16 +276,12 @@ bool LoadWorkFile(Form1Core& form, const std::filesystem::path& path)
     form.Plan().Ready = false;
     form.Clear();
 
-    // The file is parsed once, in its own form: a sectioned file begins with "[" (after a byte-order
+    // The file is read in one pass, in its own form: a sectioned file begins with "[" (after a byte-order
     // mark, if any); any other first line is the title of the older form.
-    std::string_view start = *bytes;
-    if (start.substr(0, 3) == "\xEF\xBB\xBF") {
-        start.remove_prefix(3);
-    }
-    if (!start.empty() && start.front() == '[') {
-        ReadSectionedForm(form, settings::ProfileDocument::Parse(*bytes));
+    if (settings::FirstLineBytes(file->bytes).starts_with('[')) {
+        ReadSectionedForm(form, settings::ProfileDocument::Parse(std::move(file->bytes)));
     } else {
-        ReadOlderForm(form, settings::DecodeTextLines(*bytes).lines);
+        ReadOlderForm(form, file->bytes);
     }
 
     form.RefreshDisplay(true);
@@ -267,7 +309,7 @@ void LoadLastWork(Form1Core& form)
 
 bool WriteWorkDocument(settings::ProfileDocument& file, const core::PlanState& plan, std::string_view title)
 {
-    const bool titleStored = file.Write("HEAD", "TITLE", title);
+    const bool titleStored = WriteTitle(file, std::string(title));
     file.Write("HEAD", "MSize", FormatDouble(plan.MediaSize));
     file.Write("HEAD", "AllAudioBit", FormatDouble(plan.AllAudioBitrate));
     file.Write("HEAD", "Format", FormatInt(static_cast<int>(plan.Format)));
@@ -304,7 +346,9 @@ void SaveWork(Form1Core& form, std::string_view workName, bool asLastWork)
             }
             title = view.Text("LblOpenedName");
         } else {
-            const auto pieces = SplitAtCommas(form.prompts().fInputBox("IndexName", "Input Save Name", "", ""));
+            // The box takes no more than a slot gives back, so the title is saved and loaded as typed.
+            const auto pieces =
+                SplitAtCommas(form.prompts().fInputBox("IndexName", "Input Save Name", "", "", kTitleLength - 1));
             if (pieces.size() < 2 || pieces[1] != "True") {
                 return;
             }

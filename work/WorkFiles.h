@@ -19,8 +19,11 @@ namespace corvane::work {
 std::filesystem::path WorkFilePath(const std::filesystem::path& folder, std::string_view workName);
 
 /// Fills the slot table from the work files in the data folder, enables the load buttons of the
-/// slots 0..9 that exist, and brings bank 0 back if another was shown. Only the head of each file is
-/// read, so large files cannot slow the scan down.
+/// slots 0..9 that exist, and brings bank 0 back if another was shown. A slot exists when anything stands
+/// at its file's name: a file, readable or not, a link (to a file or not), a folder, a named pipe; so a
+/// save asks before it replaces any of them, and a load of what cannot be read says there is no data.
+/// The title is read from the first 64 KiB of a readable file only, so large files cannot slow the scan
+/// down; a first line longer than that gives no title.
 void ScanWorkSlots(core::Form1Core& form);
 
 /// Loads the work of that name from the work folder: Clear, the file's values, a full refresh that
@@ -30,11 +33,12 @@ void LoadWork(core::Form1Core& form, std::string_view workName);
 /// `LoadWork` for a file at any path. Gives false when there is no readable file (after telling the
 /// user), true when it was loaded.
 ///
-/// A file that does not keep to the format loads as far as it can be read: a value that is not a number
-/// reads as 0, values out of range are held to the nearest valid one (format and unit 0..1, page 0..6,
-/// mode 0..4, the fixed and own-audio marks 0..1, floats to the float range), tracks past the 70th are
-/// ignored, a short track line sets the fields it has, and a missing or unreadable track count reads the
-/// DATA keys from 0 on as long as they follow each other.
+/// A file is read once, and no more of it than `settings::kTextFileCap` (16 MiB): of a longer file the
+/// lines that end within the cap load as a file of their own would. A file that does not keep to the format
+/// loads as far as it can be read: a value that is not a number reads as 0, values out of range are held to the nearest
+/// valid one (format and unit 0..1, page 0..6, mode 0..4, the fixed and own-audio marks 0..1, floats to the float
+/// range), tracks past the 70th are ignored, a short track line sets the fields it has, and a missing or unreadable
+/// track count reads the DATA keys from 0 on as long as they follow each other.
 bool LoadWorkFile(core::Form1Core& form, const std::filesystem::path& path);
 
 /// Loads the sample work beside the program, then points the work folder back at the data folder.
@@ -45,8 +49,11 @@ void LoadLastWork(core::Form1Core& form);
 
 /// Writes the plan into the file of `workName` in the data folder. For a slot it first asks: whether
 /// to overwrite an occupied slot (keeping the title of the work opened last), or the title of a new
-/// work. The last work is written under the title "LastWork" without a question. The file is replaced
-/// in one step, so a failure leaves the former work whole; "Saving Failed" tells the user.
+/// work, in a box that takes no more than the 199 bytes a slot gives back. The last work is written under
+/// the title "LastWork" without a question. The title is stored in UTF-8, or in code page 932 when only
+/// that keeps a longer one (read from a file of the older program) whole. The file is replaced in one
+/// step, so a failure leaves the former work whole; "Saving Failed" tells the user. A link at the file's
+/// name is replaced, never written through.
 void SaveWork(core::Form1Core& form, std::string_view workName, bool asLastWork);
 
 /// Writes the plan into `file` under `title`, key by key in the order of a slot save, so that the

@@ -9,15 +9,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     using corvane::settings::ProfileDocument;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    ProfileDocument document = ProfileDocument::Parse(bytes);
+    ProfileDocument document = ProfileDocument::Parse(std::string(bytes));
     for (int length : {0, 1, 2, 10, 20, 200}) {
         (void)document.Read("HEAD", "Title", length);
         (void)document.Read("DATA", "0", length);
     }
+    const std::string title = document.Read("HEAD", "Title", 200);
+    const std::string track = document.Read("DATA", "0", 100);
     if (document.Write("HEAD", "Number", "7")) {
         const ProfileDocument again = ProfileDocument::Parse(document.Serialize());
         if (again.Read("HEAD", "Number", 10) != "7") {
             std::abort(); // a written key must read back
+        }
+        if (again.Read("HEAD", "Title", 200) != title || again.Read("DATA", "0", 100) != track) {
+            std::abort(); // and every other key must read as before
         }
     }
     const auto path = corvane::fuzz::WriteInputFile(data, size, ".ini");

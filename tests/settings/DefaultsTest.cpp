@@ -1,6 +1,11 @@
 #include "settings/Defaults.h"
 
 #include "TemporaryFolder.h"
+#include "core/Events.h"
+#include "core/Form1Core.h"
+#include "core/HeadlessView.h"
+#include "core/Prompts.h"
+#include "settings/TextFile.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +87,85 @@ TEST(Defaults, BothFormsAndTheirRules)
         EXPECT_EQ(language, c.language) << c.name;
         EXPECT_EQ(ReadBytes(folder / "default.ini"), c.file) << c.name << ": an existing file is never rewritten";
     }
+}
+
+void ExpectFields(const core::DefaultFields& d, const core::DefaultFields& expected, const char* name)
+{
+    EXPECT_EQ(d.DefaultMediaSize, expected.DefaultMediaSize) << name;
+    EXPECT_EQ(d.DefaultAudioBitrate, expected.DefaultAudioBitrate) << name;
+    EXPECT_EQ(d.DefaultFormat, expected.DefaultFormat) << name;
+    EXPECT_EQ(d.DefaultUnit, expected.DefaultUnit) << name;
+    EXPECT_EQ(d.DefaultMode, expected.DefaultMode) << name;
+    EXPECT_EQ(d.DefaultUserMuxRatio, expected.DefaultUserMuxRatio) << name;
+    EXPECT_EQ(d.ToolTipsOff, expected.ToolTipsOff) << name;
+}
+
+// The window's default fields hold 0 until the file is read, so an old one-line file whose first line is
+// empty leaves them at 0.
+TEST(Defaults, WindowFieldsStartAtZero)
+{
+    core::EventRouter events;
+    core::HeadlessView view{events};
+    core::DecliningPrompts prompts;
+    core::Form1Core form(view, events, prompts);
+    ExpectFields(form.Defaults(), core::DefaultFields{0, 0, 0, 0, 0, 0, 0}, "a new window");
+
+    TemporaryFolder folder;
+    WriteBytes(folder / "default.ini", "\r\n650,192\r\n"); // only the first line counts
+    LoadDefaults(folder.Path(), folder / "default.ini", form.Defaults(), form.CurrentLanguage());
+    ExpectFields(form.Defaults(), core::DefaultFields{0, 0, 0, 0, 0, 1, 0}, "an empty first line");
+    EXPECT_EQ(form.CurrentLanguage(), "Japanese");
+}
+
+TEST(Defaults, BuiltInValuesWhenNoFileCanBeReadOrCreated)
+{
+    TemporaryFolder folder;
+    WriteBytes(folder / "unreadable.ini", "[HEAD]\r\nMSize=650\r\n");
+    std::filesystem::create_directories(folder / "folder.ini" / "inside");
+    WriteBytes(folder / "plain", "a file where the data folder should be");
+    const InjectedReadFailure failure(folder / "unreadable.ini");
+    struct Case
+    {
+        const char* name;
+        std::filesystem::path data;
+        std::filesystem::path file;
+    };
+    const Case cases[] = {
+        {"a file that cannot be read", folder.Path(), folder / "unreadable.ini"},
+        {"a folder in the file's place", folder.Path(), folder / "folder.ini"},
+        {"a data folder that cannot be created", folder / "plain" / "data", folder / "plain" / "data" / "default.ini"},
+    };
+    for (const auto& c : cases) {
+        core::DefaultFields d{1, 2, 1, 1, 4, 3, 1};
+        core::SavedWindowPlace place{"10", "20"};
+        std::string language = "English";
+        LoadDefaults(c.data, c.file, d, language, &place);
+        ExpectFields(d, core::kBuiltInDefaults, c.name);
+        EXPECT_EQ(place.Top, "") << c.name;
+        EXPECT_EQ(language, "English") << c.name;
+    }
+    EXPECT_EQ(ReadBytes(folder / "unreadable.ini"), "[HEAD]\r\nMSize=650\r\n");
+    EXPECT_EQ(folder.Entries(), (std::set<std::string>{"folder.ini", "plain", "unreadable.ini"}));
+}
+
+// The window's saved place comes from the same reading of the file as the defaults.
+TEST(Defaults, TheSavedPlaceComesWithTheDefaults)
+{
+    TemporaryFolder folder;
+    const auto path = folder / "default.ini";
+    core::DefaultFields d;
+    std::string language;
+    core::SavedWindowPlace place;
+    WriteBytes(path, "[HEAD]\r\nMSize=650\r\nTop=-120\r\nleft=1234567890123456789012345678\r\n");
+    LoadDefaults(folder.Path(), path, d, language, &place);
+    EXPECT_EQ(d.DefaultMediaSize, 650);
+    EXPECT_EQ(place.Top, "-120");
+    EXPECT_EQ(place.Left, "123456789012345678901234"); // read with length 25, as "LEFT"
+
+    WriteBytes(path, "650,192\r\n");
+    LoadDefaults(folder.Path(), path, d, language, &place);
+    EXPECT_EQ(place.Top, "");
+    EXPECT_EQ(place.Left, "");
 }
 
 TEST(Defaults, ReadingOnlyNeverCreates)

@@ -72,6 +72,8 @@ TEST(Language, ReadLanguageTextReadsTheSectionWithTheKeysLength)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ReadLanguageText(c.language, c.key, file), c.text) << c.language << " " << c.key.name;
+        // All texts of a section from one reading of the file are the same texts.
+        EXPECT_EQ(ReadLanguageTexts(c.language, file).Text(c.key), c.text) << c.language << " " << c.key.name;
     }
     EXPECT_EQ(ReadLanguageText(kEnglish, LanguageKeyNamed("MSize"), folder / "missing.ini"), "");
 }

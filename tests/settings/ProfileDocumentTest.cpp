@@ -55,6 +55,50 @@ TEST(ProfileDocument, LoadRefusesWhatItCouldNotWriteBackWhole)
     const auto missing = ProfileDocument::Load(folder / "missing.ini");
     ASSERT_TRUE(missing.has_value());
     EXPECT_EQ(missing->Serialize(), "");
+
+    // The start of a file longer than the cap reads, but is never saved over the whole.
+    const fs::path huge = folder / "huge.ini";
+    WriteBytes(huge, "[HEAD]\r\nMSize=650\r\n" + std::string(kTextFileCap, '\n'));
+    auto cut = ProfileDocument::Load(huge);
+    ASSERT_TRUE(cut.has_value());
+    EXPECT_TRUE(cut->Cut());
+    EXPECT_EQ(cut->Read("HEAD", "MSize", 10), "650");
+    EXPECT_TRUE(cut->Write("HEAD", "Top", "1"));
+    EXPECT_EQ(cut->SaveAtomically(huge), std::errc::file_too_large);
+    EXPECT_EQ(fs::file_size(huge), 19 + kTextFileCap);
+}
+
+// A line asked for in code page 932 is stored so, and only when it reads back as it was given.
+TEST(ProfileDocument, ALineCanBeStoredInCodePage932)
+{
+    ProfileDocument file = ProfileDocument::Parse("[HEAD]\r\nTITLE=old\r\n");
+    EXPECT_TRUE(file.Write("HEAD", "TITLE", "日本語", TextEncoding::Cp932));
+    EXPECT_TRUE(file.Write("HEAD", "Memo", "ｱｲｳ", TextEncoding::Cp932));
+    const std::string stored = "[HEAD]\r\nTITLE=\x93\xFA\x96\x7B\x8C\xEA\r\nMemo=\xB1\xB2\xB3\r\n";
+    EXPECT_EQ(file.Serialize(), stored);
+    EXPECT_EQ(file.Read("HEAD", "TITLE", 7), "日本語");                                  // six bytes as stored
+    EXPECT_FALSE(file.Write("HEAD", "TITLE", "a\xF0\x9F\x8E\xAC", TextEncoding::Cp932)); // not in the code page
+    EXPECT_FALSE(file.Write("HEAD", "TITLE", "縺ゅ≠", TextEncoding::Cp932)); // its bytes would read as UTF-8
+    EXPECT_EQ(file.Serialize(), stored);
+}
+
+// One pass for many keys gives what a lookup of each alone gives: the first section and key of a name, any
+// letter case, each key's own length, keys asked twice, missing ones.
+TEST(ProfileDocument, ManyKeysReadAsEachAlone)
+{
+    const ProfileDocument file = ProfileDocument::Parse(
+        "Loose=0\r\n[HEAD]\r\nTitle=\x93\xFA\x96\x7B\x8C\xEA\r\nMSize=702\r\nmsize=1\r\n[data]\r\n0=a\r\n"
+        "[HEAD]\r\nTop=9\r\n[DATA]\r\n1=b\r\n[Other]\r\nMSize=3\r\n");
+    const ProfileKey keys[] = {
+        {"HEAD", "Title", 200}, {"HEAD", "Title", 4}, {"head", "MSIZE", 10},  {"HEAD", "Top", 10},
+        {"DATA", "0", 100},     {"DATA", "1", 100},   {"Other", "MSize", 10}, {"HEAD", "Loose", 10},
+        {"None", "x", 10},      {"HEAD", "MSize", 1}, {"HEAD", "MSize", 2},
+    };
+    const std::vector<std::string> expected = {"日本語", "日", "702", "", "a", "", "3", "", "", "", "7"};
+    EXPECT_EQ(file.Read(keys), expected);
+    for (std::size_t i = 0; i < std::size(keys); ++i) {
+        EXPECT_EQ(file.Read(keys[i].section, keys[i].key, keys[i].length), expected[i]) << i;
+    }
 }
 
 } // namespace

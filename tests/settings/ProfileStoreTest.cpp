@@ -2,13 +2,13 @@
 
 #include "TemporaryFolder.h"
 #include "settings/TextEncoding.h"
+#include "settings/TextFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
 #include <string>
-#include <unistd.h>
 
 namespace corvane::settings {
 using namespace corvane::testing;
@@ -31,6 +31,9 @@ TEST(ProfileStore, ReadCutsToLengthMinusOneBytesOfTheStoredForm)
     WriteBytes(utf8, "[HEAD]\r\nTen=1234567890\r\nNine=123456789\r\nJp=日本語テキスト\r\nZero=ab" +
                          std::string(1, '\0') + "cd\r\n");
     const fs::path cp932 = DataFile("profile_cp932.ini");
+    // A UTF-8 file with one line of code page 932: each line counts the bytes of its own encoding.
+    const fs::path mixed = folder / "mixed.ini";
+    WriteBytes(mixed, "[HEAD]\r\nJp=日本語テキスト\r\nSj=\x93\xFA\x96\x7B\x8C\xEA\r\nAfter=日本\r\n");
 
     struct Case
     {
@@ -57,6 +60,10 @@ TEST(ProfileStore, ReadCutsToLengthMinusOneBytesOfTheStoredForm)
         {cp932, "Japanese", "Kana", 4, "ｱｲｳ"}, // half-width katakana take one byte
         {cp932, "Japanese", "Mixed", 3, "A"},  // no half character
         {cp932, "Japanese", "Mixed", 4, "A日"},
+        {mixed, "HEAD", "Jp", 10, "日本語"},
+        {mixed, "HEAD", "Sj", 7, "日本語"},
+        {mixed, "HEAD", "Sj", 6, "日本"},
+        {mixed, "HEAD", "After", 200, "日本"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ReadIni(c.section, c.key, c.length, c.path), c.value)
@@ -177,29 +184,61 @@ TEST(ProfileStore, WriteReplacesAValueInPlaceAndKeepsEverythingElse)
               "; made by hand\r\n[HEAD]\r\nLeft =6\r\nTop=2\r\nWidth=9\r\n\r\n[Version]\r\nVer=1.8.0\r\nNew=\r\n");
 }
 
-TEST(ProfileStore, WriteTurnsOlderFilesIntoUtf8WithCrLf)
+// A write changes the bytes of its own line, or adds lines, and leaves every other byte as it was: other
+// encodings, line ends, a byte-order mark, bytes that are no text at all.
+TEST(ProfileStore, WriteKeepsEveryOtherLineByteForByte)
 {
-    TemporaryFolder folder;
-    for (const char* fixture : {"profile_cp932.ini", "profile_lf.ini", "profile_bom.ini"}) {
-        const fs::path path = folder / fixture;
-        fs::copy_file(DataFile(fixture), path);
-        ASSERT_TRUE(WriteIni("Added", "Key", "値", path)) << fixture;
-        const std::string bytes = ReadBytes(path);
-        EXPECT_TRUE(IsValidUtf8(bytes)) << fixture;
-        EXPECT_EQ(bytes.substr(0, 1), "[") << fixture;
-        // Every LF comes after a CR, and every CR before an LF.
-        for (std::size_t pos = 0; pos < bytes.size(); ++pos) {
-            if (bytes[pos] == '\n' || bytes[pos] == '\r') {
-                EXPECT_EQ(bytes.substr(pos - (bytes[pos] == '\n' ? 1 : 0), 2), "\r\n") << fixture << " at " << pos;
-            }
-        }
-        EXPECT_EQ(ReadIni("added", "key", 10, path), "値") << fixture;
+    const std::string cp932 = ReadBytes(DataFile("profile_cp932.ini"));
+    const auto replaced = [](std::string text, std::string_view from, std::string_view to) {
+        return text.replace(text.find(from), from.size(), to);
+    };
+    std::mt19937 random(2024);
+    std::string noise(64 * 1024, '\0');
+    for (char& byte : noise) {
+        byte = static_cast<char>(random() & 0xFF);
     }
-    const fs::path converted = folder / "profile_cp932.ini";
-    EXPECT_EQ(ReadIni("Japanese", "Title", 200, converted), "日本語テキスト");
-    EXPECT_EQ(ReadIni("ゾーン", "Key", 10, converted), "ソ");
-    EXPECT_EQ(ReadIni("Japanese", "Title", 10, converted), "日本語"); // UTF-8 bytes count from now on
-    EXPECT_EQ(ReadIni("DATA", "0", 100, folder / "profile_lf.ini"), "0,2035,0,224,1800,0");
+    noise += '\n';
+    const std::string mixed =
+        "[HEAD]\r\nTITLE=日本語のタイトル\r\nNote=\x93\xFA\x96\x7B\r\nMSize=702\r\n[DATA]\r\n0=1\r\n";
+
+    struct Case
+    {
+        const char* name;
+        std::string before;
+        const char* section;
+        const char* key;
+        const char* value;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"code page 932 file", cp932, "ゾーン", "Key", "ソ新", replaced(cp932, "Key=\x83\x5C\r\n", "Key=ソ新\r\n")},
+        {"code page 932 key name", "[S]\r\n\x83\x4C\x81\x5B = old\r\nNext=\x83\x5C\r\n", "s", "キー", "新",
+         "[S]\r\nキー =新\r\nNext=\x83\x5C\r\n"},
+        {"UTF-8 and code page 932 lines", mixed, "HEAD", "MSize", "650", replaced(mixed, "MSize=702", "MSize=650")},
+        {"a key added to a mixed file", mixed, "HEAD", "Top", "12", replaced(mixed, "[DATA]", "Top=12\r\n[DATA]")},
+        {"LF only, no line end at the end", "[HEAD]\nTop=1\nLeft=2", "HEAD", "Left", "5", "[HEAD]\nTop=1\nLeft=5"},
+        {"a key added before the blank lines", "[HEAD]\nTop=1\n\n[V]\nVer=1\n", "HEAD", "Left", "5",
+         "[HEAD]\nTop=1\nLeft=5\r\n\n[V]\nVer=1\n"},
+        {"a key added after a last line without its end", "[HEAD]\nTop=1", "HEAD", "Left", "5",
+         "[HEAD]\nTop=1\r\nLeft=5\r\n"},
+        {"a section added after a lone CR", "[A]\r\nk=v\r", "HEAD", "Top", "1", "[A]\r\nk=v\r\n[HEAD]\r\nTop=1\r\n"},
+        {"a byte-order mark", "\xEF\xBB\xBF[HEAD]\r\nTop=1\r\n", "HEAD", "Top", "2", "\xEF\xBB\xBF[HEAD]\r\nTop=2\r\n"},
+        {"random bytes", noise, "HEAD", "Top", "1", noise + "[HEAD]\r\nTop=1\r\n"},
+    };
+    TemporaryFolder folder;
+    const fs::path path = folder / "default.ini";
+    for (const auto& c : cases) {
+        WriteBytes(path, c.before);
+        ASSERT_TRUE(WriteIni(c.section, c.key, c.value, path)) << c.name;
+        EXPECT_EQ(ReadBytes(path), c.after) << c.name;
+        EXPECT_EQ(ReadIni(c.section, c.key, 100, path), c.value) << c.name;
+    }
+    // What other lines hold still reads as it did.
+    WriteBytes(path, mixed);
+    ASSERT_TRUE(WriteIni("HEAD", "TITLE", "新しい題", path));
+    EXPECT_EQ(ReadIni("HEAD", "Note", 100, path), "日本");
+    ASSERT_TRUE(WriteIni("HEAD", "Note", "x", path));
+    EXPECT_EQ(ReadIni("HEAD", "TITLE", 100, path), "新しい題");
 }
 
 TEST(ProfileStore, WriteRefusesWhatWouldNotReadBack)
@@ -247,24 +286,23 @@ TEST(ProfileStore, FailedWriteReportsFalseAndKeepsWhatIsThere)
 
 TEST(ProfileStore, WriteToAFileThatCannotBeReadFails)
 {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root reads files without read permission";
-    }
     TemporaryFolder folder;
     const fs::path path = folder / "default.ini";
     WriteBytes(path, "[HEAD]\r\nMSize=650\r\n");
-    fs::permissions(path, fs::perms::none);
-    EXPECT_FALSE(WriteIni("HEAD", "Top", "1", path)); // a fresh file would lose what it holds
-    fs::permissions(path, fs::perms(0644));
+    {
+        const InjectedReadFailure failure(path);
+        EXPECT_EQ(ReadIni("HEAD", "MSize", 10, path), "");
+        EXPECT_FALSE(WriteIni("HEAD", "Top", "1", path)); // a fresh file would lose what it holds
+    }
     EXPECT_EQ(ReadBytes(path), "[HEAD]\r\nMSize=650\r\n");
 }
 
-TEST(ProfileStore, GarbageAndHugeFilesNeitherCrashNorBlockWrites)
+TEST(ProfileStore, GarbageNeitherCrashesNorBlocksWrites)
 {
     TemporaryFolder folder;
     const fs::path garbage = folder / "garbage.ini";
     std::mt19937 random(12345);
-    std::string bytes(1 << 20, '\0');
+    std::string bytes(1'000'000, '\0');
     for (char& byte : bytes) {
         byte = static_cast<char>(random() & 0xFF);
     }
@@ -272,11 +310,32 @@ TEST(ProfileStore, GarbageAndHugeFilesNeitherCrashNorBlockWrites)
     ReadIni("HEAD", "MSize", 10, garbage);
     ASSERT_TRUE(WriteIni("HEAD", "MSize", "650", garbage));
     EXPECT_EQ(ReadIni("HEAD", "MSize", 10, garbage), "650");
-    EXPECT_TRUE(IsValidUtf8(ReadBytes(garbage)));
+    const std::string written = ReadBytes(garbage);
+    EXPECT_EQ(written.substr(0, bytes.size()), bytes);
+    EXPECT_LE(written.size(), bytes.size() + std::string_view("\r\n[HEAD]\r\nMSize=650\r\n").size());
+}
 
-    const fs::path huge = folder / "huge.ini";
-    WriteBytes(huge, "[HEAD]\r\nTitle=" + std::string(20'000'000, 'x'));
-    EXPECT_EQ(ReadIni("HEAD", "Title", 10, huge), "xxxxxxxxx");
+// Of a file longer than the cap, the lines within it are read, and the file is never written back.
+TEST(ProfileStore, FilesPastTheCapReadTheirStartAndAreNotRewritten)
+{
+    TemporaryFolder folder;
+    const fs::path huge = folder / "default.ini";
+    std::string bytes = "[HEAD]\r\nMSize=650\r\n[PADDING]\r\n";
+    const std::string line = "key=" + std::string(90, 'x') + "\r\n";
+    while (bytes.size() <= kTextFileCap) {
+        bytes += line;
+    }
+    bytes += "[HEAD2]\r\nTop=1\r\n";
+    WriteBytes(huge, bytes);
+    EXPECT_EQ(ReadIni("HEAD", "MSize", 10, huge), "650");
+    EXPECT_EQ(ReadIni("HEAD2", "Top", 10, huge), "") << "past the cap";
+    EXPECT_FALSE(WriteIni("HEAD", "Left", "1", huge));
+    EXPECT_EQ(ReadBytes(huge), bytes);
+
+    // One line longer than the cap: nothing of it is read.
+    WriteBytes(huge, "[HEAD]\r\nTitle=" + std::string(kTextFileCap, 'x'));
+    EXPECT_EQ(ReadIni("HEAD", "Title", 10, huge), "");
+    EXPECT_FALSE(WriteIni("HEAD", "Left", "1", huge));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace corvane::settings {
@@ -56,6 +57,29 @@ TEST(TextEncoding, Cp932DecodesJapaneseAndReplacesBytesOutsideTheCodePage)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DecodeCp932(c.bytes), c.text) << c.text;
+    }
+}
+
+TEST(TextEncoding, Cp932EncodesWhatTheCodePageHas)
+{
+    struct Case
+    {
+        std::string text;
+        std::optional<std::string> bytes;
+    };
+    const Case cases[] = {
+        {"日本語", "\x93\xFA\x96\x7B\x8C\xEA"},
+        {"ゾーン", "\x83\x5D\x81\x5B\x83\x93"},
+        {"ｱｲｳ", "\xB1\xB2\xB3"},
+        {"Plain \\~", "Plain \\~"},
+        {"a\xF0\x9F\x8E\xAC", std::nullopt}, // not in the code page
+        {"\x93\xFA", std::nullopt},          // not UTF-8
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EncodeCp932(c.text), c.bytes) << c.text;
+        if (c.bytes) {
+            EXPECT_EQ(DecodeCp932(*c.bytes), c.text);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -18,74 +19,41 @@ namespace {
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
-TEST(TextFile, SplitsLinesAndDetectsTheEncoding)
+TEST(TextFile, SplitsLinesAndDecodesEachInItsOwnEncoding)
 {
     struct Case
     {
         std::string bytes;
         Lines lines;
-        TextEncoding encoding;
     };
     const Case cases[] = {
-        {"", {}, TextEncoding::Utf8},
-        {"[A]\r\nk=v\r\n", {"[A]", "k=v"}, TextEncoding::Utf8},
-        {"[A]\nk=v", {"[A]", "k=v"}, TextEncoding::Utf8}, // LF only, no end on the last line
-        {"\n\r\n", {"", ""}, TextEncoding::Utf8},
-        {"a\rb\r\r\n", {"a\rb\r"}, TextEncoding::Utf8}, // only the CR before LF is part of the line end
-        {"\xEF\xBB\xBF[A]\r\n", {"[A]"}, TextEncoding::Utf8},
-        {"\xEF\xBB\xBF", {}, TextEncoding::Utf8},
-        {"[A]\r\nk=\x93\xFA\x96\x7B\r\n", {"[A]", "k=日本"}, TextEncoding::Cp932},
-        // One byte that is no UTF-8 makes the whole file code page 932, lines that would pass as UTF-8 too.
-        {"\xE3\x81\x82\xE3\x81\x82\n\x93\xFA", {"縺ゅ≠", "日"}, TextEncoding::Cp932},
+        {"", {}},
+        {"[A]\r\nk=v\r\n", {"[A]", "k=v"}},
+        {"[A]\nk=v", {"[A]", "k=v"}}, // LF only, no end on the last line
+        {"\n\r\n", {"", ""}},
+        {"a\rb\r\r\n", {"a\rb\r"}}, // only the CR before LF is part of the line end
+        {"a\rb\r", {"a\rb"}},       // and the CR that ends the file
+        {"\xEF\xBB\xBF[A]\r\n", {"[A]"}},
+        {"\xEF\xBB\xBF", {}},
+        {"[A]\r\nk=\x93\xFA\x96\x7B\r\n", {"[A]", "k=日本"}},
+        // One line that is no UTF-8 is code page 932; the UTF-8 lines around it stay UTF-8.
+        {"\xE3\x81\x82\xE3\x81\x82\n\x93\xFA\n\xE6\x97\xA5", {"ああ", "日", "日"}},
     };
     for (const auto& c : cases) {
-        const TextLines text = DecodeTextLines(c.bytes);
-        EXPECT_EQ(text.lines, c.lines) << c.bytes;
-        EXPECT_EQ(text.encoding, c.encoding) << c.bytes;
+        EXPECT_EQ(DecodeTextLines(c.bytes), c.lines) << c.bytes;
+        EXPECT_EQ(FirstLine(c.bytes), c.lines.empty() ? std::string() : c.lines.front()) << c.bytes;
     }
-}
+    EXPECT_EQ(LineEncoding("\x93\xFA"), TextEncoding::Cp932);
+    EXPECT_EQ(LineEncoding("日本"), TextEncoding::Utf8);
 
-TEST(TextFile, FixturesReadAsUtf8Lines)
-{
-    EXPECT_EQ(ReadTextLines(DataFile("profile_cp932.ini")).value_or(Lines{}).at(1), "Title=日本語テキスト");
-    EXPECT_EQ(ReadTextLines(DataFile("profile_bom.ini")), (Lines{"[Japanese]", "Title=日本語テキスト"}));
-    EXPECT_EQ(ReadTextLines(DataFile("profile_lf.ini")),
-              (Lines{"[HEAD]", "TITLE=Demo", "MSize=702", "", "[DATA]", "0=0,2035,0,224,1800,0"}));
-}
-
-// The first line alone must come out as it does among all lines, however the file is stored.
-TEST(TextFile, FirstLineReadsLikeTheWholeFile)
-{
-    const std::string manyKanji = [] {
-        std::string text;
-        for (int i = 0; i < 100000; ++i) { // well past one read chunk, with characters across its borders
-            text += "日";
-        }
-        return text;
-    }();
-    const std::string contents[] = {
-        "",
-        "\r\n[HEAD]\r\n",
-        "[HEAD]",
-        "\xEF\xBB\xBF[HEAD]\r\n",
-        "タイトル\r\n" + manyKanji,
-        "タイトル\r\n" + manyKanji + "\x93\xFA",            // code page 932 only at the very end
-        "\xE3\x81\x82\xE3\x81\x82\r\n\x93\xFA\x96\x7B\r\n", // first line valid UTF-8, file is not
-        "\x83\x5E\x83\x43\x83\x67\x83\x8B\r\n",             // code page 932 title
-        std::string(3'000'000, 'x'),                        // one huge line
+    const auto lines = [](const char* fixture) {
+        std::error_code error;
+        return DecodeTextLines(ReadFileBytes(DataFile(fixture), error).value_or(FileBytes{}).bytes);
     };
-    TemporaryFolder folder;
-    int index = 0;
-    for (const auto& bytes : contents) {
-        const fs::path path = folder / ("file" + std::to_string(index++));
-        WriteBytes(path, bytes);
-        const auto lines = ReadTextLines(path);
-        ASSERT_TRUE(lines.has_value());
-        EXPECT_EQ(ReadFirstLine(path), lines->empty() ? std::string() : lines->front()) << bytes.substr(0, 40);
-    }
-    for (const char* fixture : {"profile_cp932.ini", "profile_bom.ini", "profile_lf.ini"}) {
-        EXPECT_EQ(ReadFirstLine(DataFile(fixture)), ReadTextLines(DataFile(fixture)).value_or(Lines{""}).front());
-    }
+    EXPECT_EQ(lines("profile_cp932.ini").at(1), "Title=日本語テキスト");
+    EXPECT_EQ(lines("profile_bom.ini"), (Lines{"[Japanese]", "Title=日本語テキスト"}));
+    EXPECT_EQ(lines("profile_lf.ini"),
+              (Lines{"[HEAD]", "TITLE=Demo", "MSize=702", "", "[DATA]", "0=0,2035,0,224,1800,0"}));
 }
 
 TEST(TextFile, WhatIsNoReadableFileGivesNothing)
@@ -93,7 +61,9 @@ TEST(TextFile, WhatIsNoReadableFileGivesNothing)
     TemporaryFolder folder;
     fs::create_directory(folder / "folder");
     WriteBytes(folder / "file", "x");
+    WriteBytes(folder / "failing", "x");
     ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0); // nobody writes to it: a read would wait forever
+    const InjectedReadFailure failure(folder / "failing");
 
     struct Case
     {
@@ -105,14 +75,59 @@ TEST(TextFile, WhatIsNoReadableFileGivesNothing)
         {folder / "file" / "below", std::errc::not_a_directory},
         {folder / "folder", std::errc::is_a_directory},
         {folder / "pipe", std::errc::invalid_argument},
+        {folder / "failing", std::errc::io_error},
     };
     for (const auto& c : cases) {
         std::error_code error;
         EXPECT_FALSE(ReadFileBytes(c.path, error).has_value()) << c.path;
         EXPECT_EQ(error, c.error) << c.path;
-        EXPECT_FALSE(ReadTextLines(c.path).has_value()) << c.path;
-        EXPECT_FALSE(ReadFirstLine(c.path).has_value()) << c.path;
     }
+}
+
+// Past the limit only whole lines are read, so that no value is read cut in two.
+TEST(TextFile, ReadStopsAtTheLimitAfterTheLastWholeLine)
+{
+    TemporaryFolder folder;
+    struct Case
+    {
+        std::string bytes;
+        std::size_t limit;
+        std::string read;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"a=1\r\nb=2\r\n", 10, "a=1\r\nb=2\r\n", false}, // exactly the limit
+        {"a=1\r\nb=2\r\nc", 10, "a=1\r\nb=2\r\n", true},
+        {"a=1\r\nb=22\r\n", 10, "a=1\r\n", true}, // "b=22\r" would be all of that line but its LF
+        {"0123456789abc\r\n", 10, "", true},      // not one whole line within the limit
+        {"short", 10, "short", false},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        const fs::path path = folder / ("file" + std::to_string(index++));
+        WriteBytes(path, c.bytes);
+        std::error_code error;
+        const auto file = ReadFileBytes(path, error, c.limit);
+        ASSERT_TRUE(file.has_value()) << c.bytes;
+        EXPECT_EQ(file->bytes, c.read) << c.bytes;
+        EXPECT_EQ(file->cut, c.cut) << c.bytes;
+    }
+
+    // The program's own cap.
+    const fs::path large = folder / "large";
+    const std::string line = std::string(1023, 'x') + "\n";
+    {
+        std::ofstream out(large, std::ios::binary);
+        for (std::size_t written = 0; written <= kTextFileCap; written += line.size()) {
+            out << line;
+        }
+    }
+    std::error_code error;
+    const auto file = ReadFileBytes(large, error);
+    ASSERT_TRUE(file.has_value());
+    EXPECT_TRUE(file->cut);
+    EXPECT_EQ(file->bytes.size(), kTextFileCap);
+    EXPECT_TRUE(file->bytes.ends_with(line));
 }
 
 TEST(TextFile, ReplaceWritesTheNewContentsAndKeepsPermissions)
@@ -130,12 +145,18 @@ TEST(TextFile, ReplaceWritesTheNewContentsAndKeepsPermissions)
     EXPECT_EQ(ReadBytes(path), "second");
     EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
 
-    // Through a symbolic link the file it points to is replaced, and the link stays.
+    // A symbolic link is replaced by the new file; the file it points to stays as it was, and one it points
+    // to that does not exist is not created.
     fs::create_symlink("default.ini", folder / "link.ini");
+    fs::create_symlink("nowhere.ini", folder / "dangling.ini");
     EXPECT_EQ(ReplaceFileAtomically(folder / "link.ini", "third"), std::error_code());
-    EXPECT_TRUE(fs::is_symlink(folder / "link.ini"));
-    EXPECT_EQ(ReadBytes(path), "third");
-    EXPECT_EQ(folder.Entries(), (std::set<std::string>{"default.ini", "link.ini"}));
+    EXPECT_EQ(ReplaceFileAtomically(folder / "dangling.ini", "fourth"), std::error_code());
+    EXPECT_FALSE(fs::is_symlink(folder / "link.ini"));
+    EXPECT_FALSE(fs::is_symlink(folder / "dangling.ini"));
+    EXPECT_EQ(ReadBytes(folder / "link.ini"), "third");
+    EXPECT_EQ(ReadBytes(folder / "dangling.ini"), "fourth");
+    EXPECT_EQ(ReadBytes(path), "second");
+    EXPECT_EQ(folder.Entries(), (std::set<std::string>{"default.ini", "link.ini", "dangling.ini"}));
 }
 
 TEST(TextFile, FailedReplaceLeavesEverythingAsItWas)

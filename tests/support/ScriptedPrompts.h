@@ -17,7 +17,8 @@ class ScriptedPrompts : public core::Prompts
 public:
     /// The next message box is answered with `answer`.
     void Answer(core::MessageAnswer answer) { m_answers.push_back(Scripted{false, answer, {}}); }
-    /// The next input box returns `raw` ("title,True").
+    /// The next input box returns `raw` ("title,True"): the text before its last comma is typed into the
+    /// box, under the box's byte limit, and the button after it pressed.
     void Input(std::string raw) { m_answers.push_back(Scripted{true, core::MessageAnswer::Cancel, std::move(raw)}); }
 
     core::MessageAnswer MsgBox(std::string_view text, core::MessageButtons) override
@@ -32,16 +33,21 @@ public:
         return answer;
     }
 
-    std::string fInputBox(std::string_view, std::string_view message, std::string_view, std::string_view) override
+    std::string fInputBox(std::string_view, std::string_view message, std::string_view, std::string_view,
+                          std::size_t maxBytes) override
     {
         m_asked.emplace_back(message);
         if (m_answers.empty() || !m_answers.front().input) {
             ADD_FAILURE() << "unexpected input box: " << message;
             return ",False";
         }
-        auto raw = m_answers.front().raw;
+        const std::string raw = m_answers.front().raw;
         m_answers.pop_front();
-        return raw;
+        const std::size_t button = raw.rfind(',');
+        if (button == std::string::npos) {
+            return raw;
+        }
+        return core::TypeUnderInputLimit(std::string_view(raw).substr(0, button), maxBytes) + raw.substr(button);
     }
 
     int fOrgMsgBox(std::string_view, std::string_view message, std::string_view, std::string_view) override

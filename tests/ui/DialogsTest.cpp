@@ -1,6 +1,8 @@
 // The program's own input box and two-button box, built on their own and clicked.
 #include "ui/InputBox.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -16,6 +18,7 @@ private slots:
     void inputBoxAnswers();
     void enterPressesOk();
     void twoButtonBoxAnswersTheIndex();
+    void inputBoxKeepsToItsByteLimit();
 };
 
 void DialogsTest::inputBoxAnswers()
@@ -87,6 +90,28 @@ void DialogsTest::twoButtonBoxAnswersTheIndex()
     QCOMPARE(box.Answer(), -1);
     QTest::mouseClick(box.findChild<QPushButton*>(QStringLiteral("Command1(1)")), Qt::LeftButton);
     QCOMPARE(box.Answer(), 1);
+}
+
+// The save-name box takes no more bytes than a slot gives back; edits past them are refused.
+void DialogsTest::inputBoxKeepsToItsByteLimit()
+{
+    InputBox box;
+    box.Setup(QStringLiteral("IndexName"), QStringLiteral("Input Save Name"), QString(), QString(), 8);
+    auto* field = box.findChild<QLineEdit*>(QStringLiteral("InputBox"));
+    // Characters beyond Latin-1 come as key events with their text, as an input method commits them.
+    for (const QChar character : QStringLiteral("日本語abc")) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(field, &key);
+    }
+    QCOMPARE(field->text(), QStringLiteral("日本ab"));
+    field->insert(QStringLiteral("xyz")); // a paste that would not fit is refused whole
+    QCOMPARE(field->text(), QStringLiteral("日本ab"));
+    QTest::mouseClick(box.findChild<QPushButton*>(QStringLiteral("CmdButton(0)")), Qt::LeftButton);
+    QCOMPARE(box.Answer(), std::string("日本ab,True"));
+
+    box.Setup(QStringLiteral("Mux Ratio"), QStringLiteral("?"), QString(), QString()); // no limit
+    QTest::keyClicks(field, QStringLiteral("1.0145 and more than eight bytes"));
+    QCOMPARE(field->text(), QStringLiteral("1.0145 and more than eight bytes"));
 }
 
 QObject* MakeDialogsTest()

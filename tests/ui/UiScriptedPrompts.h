@@ -30,8 +30,8 @@ public:
         return answer;
     }
 
-    std::string fInputBox(std::string_view, std::string_view message, std::string_view initial,
-                          std::string_view) override
+    std::string fInputBox(std::string_view, std::string_view message, std::string_view initial, std::string_view,
+                          std::size_t) override
     {
         asked << QString::fromStdString(std::string(message));
         initialTexts << QString::fromStdString(std::string(initial));

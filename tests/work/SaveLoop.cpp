@@ -28,7 +28,7 @@ public:
         }
         return core::MessageAnswer::Ok;
     }
-    std::string fInputBox(std::string_view, std::string_view, std::string_view, std::string_view) override
+    std::string fInputBox(std::string_view, std::string_view, std::string_view, std::string_view, std::size_t) override
     {
         return "Loop,True";
     }

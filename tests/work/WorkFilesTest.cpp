@@ -4,11 +4,16 @@
 #include "ScriptedPrompts.h"
 #include "TemporaryFolder.h"
 #include "core/HeadlessForm.h"
+#include "settings/CustomSettings.h"
+#include "settings/TextFile.h"
 #include "work/Commands.h"
+#include "work/Program.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <sys/stat.h>
 
 namespace corvane::work {
 namespace {
@@ -336,7 +341,12 @@ TEST_F(WorkFilesTest, ScanFillsTheSlotTableAndEnablesTheLoadButtons)
     WriteSlot(0, "[HEAD]\r\nTITLE=Sectioned\r\nNumber=0\r\n");
     WriteSlot(2, "Older form\r\n[HEAD]\r\n702\r\n");
     WriteSlot(17, "[head]\r\ntitle=Bank one\r\n");
-    std::filesystem::create_directories(Slot(5)); // a folder is no work
+    // Whatever stands at a slot's name holds the slot, readable or not.
+    std::filesystem::create_directories(Slot(5));
+    ASSERT_EQ(::mkfifo(Slot(6).c_str(), 0600), 0);
+    std::filesystem::create_symlink(folder / "nowhere.dat", Slot(7));
+    WriteSlot(3, "[HEAD]\r\nTITLE=Unreadable\r\n");
+    const settings::InjectedReadFailure failure(Slot(3));
     // A large file: only its head is read for the title.
     std::string large = "[HEAD]\r\nTITLE=Large\r\n[DATA]\r\n";
     large.append(8 * 1024 * 1024, 'x');
@@ -351,17 +361,182 @@ TEST_F(WorkFilesTest, ScanFillsTheSlotTableAndEnablesTheLoadButtons)
     EXPECT_EQ(slots[2].Title, "Older form");
     EXPECT_EQ(slots[9].Title, "Large");
     EXPECT_EQ(slots[17].Title, "Bank one");
-    EXPECT_FALSE(slots[5].Exists);
+    for (int n : {3, 5, 6, 7}) {
+        EXPECT_TRUE(slots[static_cast<std::size_t>(n)].Exists) << n;
+        EXPECT_EQ(slots[static_cast<std::size_t>(n)].Title, "") << n;
+    }
     EXPECT_FALSE(slots[1].Exists);
     EXPECT_FALSE(form().BankSwitched());
     for (int k = 0; k < 10; ++k) {
-        EXPECT_EQ(view().Enabled(core::RowName("CmdLoad", k)), k == 0 || k == 2 || k == 9) << k;
+        EXPECT_EQ(view().Enabled(core::RowName("CmdLoad", k)), k != 1 && k != 4 && k != 8) << k;
         EXPECT_EQ(view().Text(core::RowName("CmdLoad", k)), std::to_string(k));
     }
     form().ShowSlotBank(1);
     EXPECT_EQ(view().Text("CmdSave(7)"), "17");
     EXPECT_TRUE(view().Enabled("CmdLoad(7)"));
     EXPECT_FALSE(view().Enabled("CmdLoad(0)"));
+}
+
+// A slot whose file cannot be read is still taken: it is offered for loading, which tells that there is
+// no data, and a save asks before it replaces the file.
+TEST_F(WorkFilesTest, AnUnreadableSlotIsOccupied)
+{
+    WriteSlot(2, kExample);
+    const settings::InjectedReadFailure failure(Slot(2));
+    ScanWorkSlots(form());
+    EXPECT_TRUE(view().Enabled("CmdLoad(2)"));
+
+    view().Type("LengthS(0)", "60");
+    prompts.Answer(MessageAnswer::Ok);
+    LoadWork(form(), "2");
+    EXPECT_EQ(prompts.Asked().back(), kNoSavedData);
+    EXPECT_EQ(track(0).Length, 60.0f);
+
+    prompts.Answer(MessageAnswer::Cancel);
+    SaveWork(form(), "2", false);
+    EXPECT_EQ(prompts.Asked().back(), "Overwrite it?");
+    EXPECT_EQ(ReadBytes(Slot(2)), kExample);
+    prompts.Answer(MessageAnswer::Ok);
+    SaveWork(form(), "2", false);
+    EXPECT_NE(ReadBytes(Slot(2)), kExample);
+}
+
+// Links in the data folder that point outside it: every write replaces the link itself, and the files
+// they point to stay byte for byte as they were.
+TEST_F(WorkFilesTest, WritesReplaceLinksAndLeaveTheirTargets)
+{
+    const auto outside = folder / "outside";
+    std::filesystem::create_directories(outside);
+    const auto& data = form().Paths().DataPath;
+    const std::string targets[][2] = {
+        {"work0.dat", "[HEAD]\r\nTITLE=Elsewhere\r\nNumber=0\r\n"},
+        {"worksave.dat", "someone else's file\n"},
+        {"default.ini", "[HEAD]\r\nMSize=650\r\nAudioBit=192\r\n"},
+    };
+    for (const auto& [name, bytes] : targets) {
+        WriteBytes(outside / name, bytes);
+        std::filesystem::create_symlink(outside / name, data / name);
+    }
+    ScanWorkSlots(form());
+    ASSERT_TRUE(view().Enabled("CmdLoad(0)"));
+    EXPECT_EQ(form().WorkSlots()[0].Title, "Elsewhere"); // reading goes through the link
+
+    TypeExamplePlan();
+    view().SetText("LblOpenedName", "Mine");
+    prompts.Answer(MessageAnswer::Ok); // the overwrite question
+    SaveWork(form(), "0", false);
+    ShutDown(form(), {120, 240}); // the last work, then Top and Left
+    settings::CustomSettings custom;
+    custom.MediaSize = "4482";
+    ASSERT_EQ(settings::SaveCustomSettings(custom, data / "default.ini"), std::error_code());
+
+    for (const auto& [name, bytes] : targets) {
+        EXPECT_EQ(ReadBytes(outside / name), bytes) << name;
+        EXPECT_FALSE(std::filesystem::is_symlink(data / name)) << name;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside), std::filesystem::directory_iterator()), 3);
+    EXPECT_NE(ReadBytes(data / "work0.dat").find("TITLE=Mine\r\n"), std::string::npos);
+    EXPECT_NE(ReadBytes(data / "worksave.dat").find("TITLE=LastWork\r\n"), std::string::npos);
+    EXPECT_NE(ReadBytes(data / "default.ini").find("MSize=4482\r\n"), std::string::npos);
+}
+
+// The exit stores the window's place in the defaults file, and every other byte of the file stays: a
+// hand-edited line of code page 932, line ends, keys nobody reads.
+TEST_F(WorkFilesTest, TheExitChangesOnlyThePlaceInTheDefaultsFile)
+{
+    const auto ini = form().Paths().DefaultIniPath;
+    const std::string before = "[HEAD]\nMSize=650\nMemo=\x93\xFA\x96\x7B\nTop=1\n\n[Version]\r\nVer=1.8.0";
+    WriteBytes(ini, before);
+    ShutDown(form(), {1500, -30});
+    EXPECT_EQ(ReadBytes(ini),
+              "[HEAD]\nMSize=650\nMemo=\x93\xFA\x96\x7B\nTop=1500\nLeft=-30\r\n\n[Version]\r\nVer=1.8.0");
+
+    // A file that cannot be read is not written at all.
+    WriteBytes(ini, before);
+    const settings::InjectedReadFailure failure(ini);
+    ShutDown(form(), {1500, -30});
+    EXPECT_EQ(ReadBytes(ini), before);
+}
+
+// The title box takes no more than a slot gives back: what was typed is saved, loaded and saved again
+// whole.
+TEST_F(WorkFilesTest, ATitleComesBackAsTyped)
+{
+    std::string typed;
+    for (int i = 0; i < 100; ++i) {
+        typed += "題";
+    }
+    typed += "abc";
+    const std::string kept = typed.substr(0, 66 * 3) + "a"; // 199 bytes: 66 characters and one more byte
+    TypeExamplePlan();
+    prompts.Input(typed + ",True");
+    SaveWork(form(), "5", false);
+    EXPECT_EQ(view().Text("LblOpenedName"), kept);
+
+    view().Click("mnuMenu(0)");
+    LoadWork(form(), "5");
+    EXPECT_EQ(view().Text("LblOpenedName"), kept);
+    const std::string saved = ReadBytes(Slot(5));
+    ScanWorkSlots(form());
+    EXPECT_EQ(form().WorkSlots()[5].Title, kept);
+    prompts.Answer(MessageAnswer::Ok);
+    SaveWork(form(), "5", false);
+    EXPECT_EQ(ReadBytes(Slot(5)), saved);
+}
+
+// A title from a file of the older program, longer than 199 bytes of UTF-8 but within them in code page
+// 932, is saved in code page 932 when the slot is overwritten, and so comes back whole.
+TEST_F(WorkFilesTest, ALongCodePage932TitleIsOverwrittenWhole)
+{
+    std::string title;
+    for (int i = 0; i < 99; ++i) {
+        title += "題";
+    }
+    const auto stored = settings::EncodeCp932(title);
+    ASSERT_TRUE(stored.has_value());
+    WriteSlot(8, "[HEAD]\r\nTITLE=" + *stored + "\r\nNumber=0\r\n");
+    ScanWorkSlots(form());
+    LoadWork(form(), "8");
+    EXPECT_EQ(view().Text("LblOpenedName"), title);
+
+    prompts.Answer(MessageAnswer::Ok);
+    SaveWork(form(), "8", false);
+    EXPECT_EQ(ReadBytes(Slot(8)).rfind("[HEAD]\r\nTITLE=" + *stored + "\r\nMSize=", 0), 0u);
+    view().Click("mnuMenu(0)");
+    LoadWork(form(), "8");
+    EXPECT_EQ(view().Text("LblOpenedName"), title);
+}
+
+// A UTF-8 work file with one line of code page 932 in it: each line reads in its own encoding.
+TEST_F(WorkFilesTest, OneStrayCodePage932LineLeavesTheOtherTextsWhole)
+{
+    Load("[HEAD]\r\nTITLE=連続ドラマ 第１話\r\nMemo=\x93\xFA\x96\x7B\r\nMSize=650\r\nNumber=0\r\n");
+    EXPECT_EQ(view().Text("LblOpenedName"), "連続ドラマ 第１話");
+    EXPECT_EQ(plan().MediaSize, 650);
+}
+
+// Of a work file longer than the read cap, the lines within the cap load; a first line longer than the cap
+// loads as an empty title.
+TEST_F(WorkFilesTest, FilesPastTheCapLoadTheirStart)
+{
+    {
+        std::ofstream out(Slot(0), std::ios::binary);
+        out << kExample << "[PADDING]\r\n";
+        const std::string line = "key=" + std::string(90, 'x') + "\r\n";
+        for (std::size_t written = 0; written <= settings::kTextFileCap; written += line.size()) {
+            out << line;
+        }
+        out << "[HEAD]\r\nTITLE=Behind the cap\r\n";
+    }
+    LoadWork(form(), "0");
+    EXPECT_EQ(view().Text("LblOpenedName"), "Demo");
+    EXPECT_EQ(plan().UsedTracks, 2);
+
+    WriteSlot(1, std::string(settings::kTextFileCap + 1, 'x') + "\r\n[HEAD]\r\n650\r\n");
+    LoadWork(form(), "1");
+    EXPECT_EQ(view().Text("LblOpenedName"), "");
+    EXPECT_EQ(plan().MediaSize, 702);
+    EXPECT_TRUE(plan().Ready);
 }
 
 TEST_F(WorkFilesTest, DeletionAsksFirst)
