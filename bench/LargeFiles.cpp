@@ -38,7 +38,7 @@ long PeakResidentKiB()
 bool StartUp(core::HeadlessForm& h, const std::filesystem::path& folder)
 {
     settings::LanguageTexts texts;
-    work::StartUpBeforeShow(h.form, folder, &texts);
+    work::StartUpBeforeShow(h.form, folder, std::nullopt, &texts);
     const auto tips = settings::MainWindowToolTips(texts);
     work::RestoredWindowPosition(h.form, 19200, 14400, 7365, 6540);
     return !tips.empty();

@@ -49,7 +49,8 @@ std::string QtPrompts::fInputBox(std::string_view caption, std::string_view mess
     }
     // The field's starting text is what OK hands back: it is not cut.
     return InputBox::fInputBox(m_parent, ToQt(caption), ToQt(message),
-                               QString::fromUtf8(initial.data(), static_cast<qsizetype>(initial.size())), ToQt(secret), maxBytes);
+                               QString::fromUtf8(initial.data(), static_cast<qsizetype>(initial.size())), ToQt(secret),
+                               maxBytes);
 }
 
 int QtPrompts::fOrgMsgBox(std::string_view caption, std::string_view message, std::string_view button1,

@@ -8,6 +8,7 @@
 #include "settings/Defaults.h"
 #include "settings/Language.h"
 #include "settings/ProfileDocument.h"
+#include "settings/ProfileStore.h"
 #include "work/WorkFiles.h"
 
 #include <exception>
