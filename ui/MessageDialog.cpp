@@ -131,8 +131,11 @@ void MessageDialog::Fit()
     const int roomForText =
         available.height() - kFrameRoom - margins.top() - margins.bottom() - spacing - buttonsHeight;
     int viewWidth = textWidth;
-    int viewHeight = textHeight;
-    if (textHeight > roomForText) {
+    // A pixel or two of slack: the label's own height for a width and the view's rounding differ by
+    // one at times, and a text that fits must never get a scroll bar that narrows it further.
+    int viewHeight = textHeight + 2;
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (viewHeight > roomForText) {
         // Taller than the screen: the text scrolls, and the box makes room for the scroll bar.
         viewHeight = std::max(roomForText, metrics.lineSpacing());
         viewWidth += m_scroll->verticalScrollBar()->sizeHint().width();

@@ -26,6 +26,7 @@ private slots:
     void buttonsAndKeysAnswer();
     void aTallTextScrollsInABoxThatFits();
     void aShortTextLeavesRoomForTheCaption();
+    void aFewLongLinesShowWholeWithoutScrolling();
 
 private:
     static void ShowActive(QWidget* box)
@@ -131,6 +132,28 @@ void MessageDialogTest::aShortTextLeavesRoomForTheCaption()
     QVERIFY(box.width() >= caption + MessageDialog::kCaptionRoom);
     QVERIFY(box.screen()->availableGeometry().contains(Outer(&box)));
     QVERIFY(!box.findChild<QScrollArea*>()->verticalScrollBar()->isVisible());
+}
+
+void MessageDialogTest::aFewLongLinesShowWholeWithoutScrolling()
+{
+    // The first-run notice: two lines, the second one long, in the window's Japanese font.
+    QWidget parent;
+    parent.setFont(QFont(QStringLiteral("IPAPGothic"), 9));
+    const QString notice =
+        QString::fromUtf8("使い方が分かりにくいですので、ヘルプのTutorialをお読みください。\n"
+                          "また、各コントロールの上にマウスカーソルを置いておくとヘルプが表示されます。");
+    for (QWidget* owner : {static_cast<QWidget*>(nullptr), &parent}) {
+        MessageDialog box(QStringLiteral("MPEG Corvane"), notice, MessageButtons::Ok, owner);
+        ShowActive(&box);
+        auto* scroll = box.findChild<QScrollArea*>();
+        auto* text = box.findChild<QLabel*>(QStringLiteral("MessageText"));
+        QVERIFY(!scroll->verticalScrollBar()->isVisible());
+        QVERIFY2(text->heightForWidth(scroll->viewport()->width()) <= scroll->viewport()->height(),
+                 qPrintable(QStringLiteral("text %1 high at %2 px, room %3")
+                                .arg(text->heightForWidth(scroll->viewport()->width()))
+                                .arg(scroll->viewport()->width())
+                                .arg(scroll->viewport()->height())));
+    }
 }
 
 int main(int argc, char* argv[])
