@@ -4,6 +4,7 @@
 #include "core/NumberText.h"
 #include "core/Prompts.h"
 #include "core/View.h"
+#include "platform/ProgramLocation.h"
 #include "settings/ApplyLanguage.h"
 #include "settings/Defaults.h"
 #include "settings/Language.h"
@@ -30,7 +31,7 @@ bool StartUpBeforeShow(core::Form1Core& form, const std::filesystem::path& execu
     plan.LastTrackIndex = core::kTrackCount - 1;
     plan.UsedTracks = 0;
 
-    form.Paths() = core::ProgramPaths::Locate(executableFolder);
+    form.Paths() = platform::LocateProgram(executableFolder);
     const core::ProgramPaths& paths = form.Paths();
     plan.Ready = false;
     plan.Calculating = false;
