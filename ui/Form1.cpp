@@ -66,7 +66,7 @@ Form1::Form1(std::filesystem::path appFolder, core::Prompts* prompts, QWidget* p
     int right = 0;
     int bottom = 0;
     for (const auto& design : core::MainWindowControls()) {
-        if (design.parent == "Form1" && design.name != "Command1" && design.kind != core::ControlKind::MenuItem) {
+        if (design.parent == "Form1" && design.name != core::kFocusSink && design.kind != core::ControlKind::MenuItem) {
             right = std::max(right, design.place.left + design.place.width);
             bottom = std::max(bottom, design.place.top + design.place.height);
         }
