@@ -1,5 +1,5 @@
 #include "app/WindowOptions.h"
-#include "core/TerminationSignals.h"
+#include "platform/TerminationSignals.h"
 #include "ui/Form1.h"
 #include "ui/SessionGuard.h"
 
@@ -20,7 +20,7 @@ int main(int argc, char* argv[])
     }
     // From here on, SIGTERM, SIGHUP and SIGINT only wake the event loop, which ends the program as a
     // close of its window does.
-    corvane::core::TerminationSignals::Install();
+    corvane::platform::TerminationSignals::Install();
     QApplication app(argc, argv);
     QIcon icon;
     for (const char* size : {"32", "64", "256"}) {
@@ -36,7 +36,7 @@ int main(int argc, char* argv[])
 
     // Ended by a signal: once everything is saved, the program ends by that signal, so that whoever
     // sent it sees it did.
-    if (const int signal = corvane::core::TerminationSignals::Received(); signal != 0 && window.ShutDownDone()) {
+    if (const int signal = corvane::platform::TerminationSignals::Received(); signal != 0 && window.ShutDownDone()) {
         std::signal(signal, SIG_DFL);
         std::raise(signal);
     }

@@ -171,7 +171,7 @@ std::vector<ControlSpec> DesignedControls()
     }
 
     // Takes the focus away from the option buttons; it lies below the visible area.
-    c.push_back(Make("Command1", K::Button, form, {2160, 10000, 1215, 375}, "Command1"));
+    c.push_back(Make(kFocusSink, K::Button, form, {2160, 10000, 1215, 375}, kFocusSink));
 
     // The work slots.
     c.push_back(RightLabel("Label1(13)", form, {120, 5655, 510, 225}, "Save"));

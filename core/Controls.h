@@ -6,6 +6,10 @@
 
 namespace corvane::core {
 
+/// The button that takes the focus when the program moves it away from a field: it lies outside the
+/// client area, so the user never sees it.
+inline constexpr const char* kFocusSink = "Command1";
+
 /// What kind of control a name stands for.
 enum class ControlKind
 {

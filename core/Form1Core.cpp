@@ -2,6 +2,7 @@
 
 #include "core/Controls.h"
 #include "core/Events.h"
+#include "core/Keys.h"
 #include "core/NumberText.h"
 #include "core/NumericEditing.h"
 #include "core/Version.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int kMpegModeCount = 5;
 constexpr int kLastTrackIndex = kTrackCount - 1;
-constexpr const char* kFocusSink = "Command1";
 
 // Enumeration values from the defaults are held to the options that exist.
 MpegMode ToMode(int value)
@@ -306,14 +306,12 @@ void Form1Core::RegisterHandlers(EventRouter& events)
     // The window sees every key first: Shift alone shows slots 20..29 and Ctrl alone 10..19 on both
     // button rows, until the key is released.
     events.On("Form1", K::KeyDown, [this](Event& e, int) {
-        if ((e.shift == 1 || e.shift == 2) && !m_bankSwitched) {
-            ShowSlotBank(e.shift == 1 ? 2 : 1);
+        if ((e.shift == modifiers::kShift || e.shift == modifiers::kCtrl) && !m_bankSwitched) {
+            ShowSlotBank(e.shift == modifiers::kShift ? 2 : 1);
         }
     });
     events.On("Form1", K::KeyUp, [this](Event& e, int) {
-        constexpr int kShiftKey = 16;
-        constexpr int kCtrlKey = 17;
-        if (m_bankSwitched && (e.key == kShiftKey || e.key == kCtrlKey)) {
+        if (m_bankSwitched && (e.key == keys::kShiftKey || e.key == keys::kCtrlKey)) {
             ShowSlotBank(0);
         }
     });

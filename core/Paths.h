@@ -17,13 +17,6 @@ struct ProgramPaths
 
     /// The paths of a program whose files all lie in `appFolder`, its data in `appFolder`/data.
     static ProgramPaths ForProgramFolder(const std::filesystem::path& appFolder);
-
-    /// The paths of the program whose executable lies in `executableFolder`, by the layout found there.
-    /// The resources beside the executable (a build tree, an unpacked folder): everything there, as
-    /// `ForProgramFolder`. Installed under a prefix (`prefix`/bin with `prefix`/share/mpeg-corvane): the
-    /// resources come from share/mpeg-corvane and the data folder is the user's
-    /// $XDG_DATA_HOME/mpeg-corvane/data (~/.local/share/mpeg-corvane/data by default).
-    static ProgramPaths Locate(const std::filesystem::path& executableFolder);
 };
 
 } // namespace corvane::core

@@ -1,7 +1,9 @@
 #include "settings/CustomSettings.h"
 
+#include "core/Commas.h"
 #include "core/NumberText.h"
 #include "core/Plan.h"
+#include "settings/DefaultsKeys.h"
 #include "settings/Language.h"
 #include "settings/ProfileDocument.h"
 #include "settings/TextFile.h"
@@ -13,8 +15,6 @@ namespace corvane::settings {
 
 namespace {
 
-constexpr std::string_view kHead = "HEAD";
-
 // The group's button `number` stands for, when there is one; otherwise the group keeps `designed`.
 int SelectedOption(std::string_view storedNumber, int optionCount, int designed)
 {
@@ -22,27 +22,11 @@ int SelectedOption(std::string_view storedNumber, int optionCount, int designed)
     return number >= 0 && number < optionCount ? number : designed;
 }
 
-std::vector<std::string_view> SplitAtCommas(std::string_view line)
-{
-    std::vector<std::string_view> pieces;
-    if (line.empty()) {
-        return pieces; // an empty line holds no value at all, not one empty value
-    }
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = line.find(',', start);
-        pieces.push_back(line.substr(start, comma - start));
-        if (comma == std::string_view::npos) {
-            return pieces;
-        }
-        start = comma + 1;
-    }
-}
-
 CustomSettings FromOneLineForm(std::string_view line)
 {
     CustomSettings s;
-    const auto pieces = SplitAtCommas(line);
+    // An empty line holds no value at all, not one empty value.
+    const auto pieces = line.empty() ? std::vector<std::string_view>{} : core::SplitAtCommas(line);
     const auto isOne = [&pieces](std::size_t i) { return i < pieces.size() && pieces[i] == "1"; };
     if (!pieces.empty()) {
         s.MediaSize = pieces[0];
@@ -77,18 +61,11 @@ CustomSettings FromProfileForm(const ProfileDocument& file)
         ToolTip,
         UserConst,
     };
-    // clang-format off
+    namespace k = defaults_keys;
     constexpr ProfileKey kKeys[] = {
-        {kHead, "Msize",     10},
-        {kHead, "audiobit",  10},
-        {kHead, "Format",    10},
-        {kHead, "Byte",      10},
-        {kHead, "MPEG",      10},
-        {kHead, "Language",  15},
-        {kHead, "ToolTip",   10},
-        {kHead, "UserConst", 20},
+        k::kMediaSize.ToRead(), k::kAudioBitrate.ToRead(), k::kFormat.ToRead(),  k::kUnit.ToRead(),
+        k::kMode.ToRead(),      k::kLanguage.ToRead(),     k::kToolTip.ToRead(), k::kUserMuxRatio.ToRead(),
     };
-    // clang-format on
     const std::vector<std::string> values = file.Read(kKeys);
     CustomSettings s;
     s.MediaSize = values[MediaSize];
@@ -123,14 +100,14 @@ ProfileDocument NewFile(const CustomSettings& s)
     // Each write that the profile store refuses leaves its key out and the others go on, as the same
     // writes made one at a time into a new file would.
     ProfileDocument file;
-    file.Write(kHead, "MSize", s.MediaSize);
-    file.Write(kHead, "AudioBit", s.AudioBitrate);
-    file.Write(kHead, "Format", s.Format == 1 ? "1" : "0");
-    file.Write(kHead, "Byte", s.Unit == 1 ? "1" : "0");
-    file.Write(kHead, "MPEG", core::FormatInt(s.Mode));
-    file.Write(kHead, "ToolTip", s.ToolTipsOff ? "1" : "0");
-    file.Write(kHead, "UserConst", s.UserMuxRatio);
-    file.Write(kHead, "Language", LanguageOf(s));
+    file.Write(kDefaultsSection, defaults_keys::kMediaSize.written, s.MediaSize);
+    file.Write(kDefaultsSection, defaults_keys::kAudioBitrate.written, s.AudioBitrate);
+    file.Write(kDefaultsSection, defaults_keys::kFormat.written, s.Format == 1 ? "1" : "0");
+    file.Write(kDefaultsSection, defaults_keys::kUnit.written, s.Unit == 1 ? "1" : "0");
+    file.Write(kDefaultsSection, defaults_keys::kMode.written, core::FormatInt(s.Mode));
+    file.Write(kDefaultsSection, defaults_keys::kToolTip.written, s.ToolTipsOff ? "1" : "0");
+    file.Write(kDefaultsSection, defaults_keys::kUserMuxRatio.written, s.UserMuxRatio);
+    file.Write(kDefaultsSection, defaults_keys::kLanguage.written, LanguageOf(s));
     return file;
 }
 

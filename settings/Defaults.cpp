@@ -1,9 +1,11 @@
 #include "settings/Defaults.h"
 
+#include "core/Commas.h"
 #include "core/Form1Core.h"
 #include "core/NumberText.h"
 #include "core/Plan.h"
 #include "core/Version.h"
+#include "settings/DefaultsKeys.h"
 #include "settings/ProfileDocument.h"
 #include "settings/TextFile.h"
 
@@ -13,8 +15,6 @@
 namespace corvane::settings {
 
 namespace {
-
-constexpr const char* kHead = "HEAD";
 
 std::int16_t ToInt16(std::string_view text)
 {
@@ -27,14 +27,9 @@ void ReadOneLineForm(const std::string& line, core::DefaultFields& d, std::strin
     std::int16_t* fields[] = {&d.DefaultMediaSize, &d.DefaultAudioBitrate, &d.DefaultFormat,
                               &d.DefaultUnit,      &d.DefaultMode,         &d.ToolTipsOff};
     if (!line.empty()) {
-        std::size_t start = 0;
-        for (auto* field : fields) {
-            const auto comma = line.find(',', start);
-            *field = ToInt16(std::string_view(line).substr(start, comma - start));
-            if (comma == std::string::npos) {
-                break;
-            }
-            start = comma + 1;
+        const auto pieces = core::SplitAtCommas(line, std::size(fields));
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            *fields[i] = ToInt16(pieces[i]);
         }
     }
     d.DefaultUserMuxRatio = 1;
@@ -57,20 +52,11 @@ void ReadProfileForm(const ProfileDocument& file, core::DefaultFields& d, std::s
         Top,
         Left,
     };
-    // clang-format off
+    namespace k = defaults_keys;
     constexpr ProfileKey kKeys[] = {
-        {kHead, "Msize",     10},
-        {kHead, "AudioBit",  10},
-        {kHead, "Format",    10},
-        {kHead, "Byte",      10},
-        {kHead, "MPEG",      10},
-        {kHead, "ToolTip",   10},
-        {kHead, "UserConst", 20},
-        {kHead, "Language",  20},
-        {kHead, "Top",       25},
-        {kHead, "LEFT",      25},
+        k::kMediaSize.ToRead(), k::kAudioBitrate.ToRead(), k::kFormat.ToRead(),   k::kUnit.ToRead(), k::kMode.ToRead(),
+        k::kToolTip.ToRead(),   k::kUserMuxRatio.ToRead(), k::kLanguage.ToRead(), k::kTop.ToRead(),  k::kLeft.ToRead(),
     };
-    // clang-format on
     const std::vector<std::string> values = file.Read(kKeys);
     d.DefaultMediaSize = ToInt16(values[MediaSize]);
     d.DefaultAudioBitrate = ToInt16(values[AudioBitrate]);
@@ -119,14 +105,14 @@ void LoadDefaults(const std::filesystem::path& dataPath, const std::filesystem::
         // The whole new file is written in one step: a crash cannot leave half of it.
         const core::DefaultFields& d = core::kBuiltInDefaults;
         ProfileDocument file;
-        file.Write(kHead, "MSize", core::FormatInt(d.DefaultMediaSize));
-        file.Write(kHead, "AudioBit", core::FormatInt(d.DefaultAudioBitrate));
-        file.Write(kHead, "Format", core::FormatInt(d.DefaultFormat));
-        file.Write(kHead, "Byte", core::FormatInt(d.DefaultUnit));
-        file.Write(kHead, "MPEG", core::FormatInt(d.DefaultMode));
-        file.Write(kHead, "ToolTip", core::FormatInt(d.ToolTipsOff));
-        file.Write(kHead, "UserConst", core::FormatDouble(d.DefaultUserMuxRatio));
-        file.Write(kHead, "Language", currentLanguage);
+        file.Write(kDefaultsSection, defaults_keys::kMediaSize.written, core::FormatInt(d.DefaultMediaSize));
+        file.Write(kDefaultsSection, defaults_keys::kAudioBitrate.written, core::FormatInt(d.DefaultAudioBitrate));
+        file.Write(kDefaultsSection, defaults_keys::kFormat.written, core::FormatInt(d.DefaultFormat));
+        file.Write(kDefaultsSection, defaults_keys::kUnit.written, core::FormatInt(d.DefaultUnit));
+        file.Write(kDefaultsSection, defaults_keys::kMode.written, core::FormatInt(d.DefaultMode));
+        file.Write(kDefaultsSection, defaults_keys::kToolTip.written, core::FormatInt(d.ToolTipsOff));
+        file.Write(kDefaultsSection, defaults_keys::kUserMuxRatio.written, core::FormatDouble(d.DefaultUserMuxRatio));
+        file.Write(kDefaultsSection, defaults_keys::kLanguage.written, currentLanguage);
         file.Write("Version", "Ver", core::kVersionDotted);
         (void)file.SaveAtomically(defaultIniPath);
     }

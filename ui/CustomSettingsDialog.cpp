@@ -1,5 +1,6 @@
 #include "ui/CustomSettingsDialog.h"
 
+#include "core/Controls.h"
 #include "core/NumberText.h"
 #include "core/NumericEditing.h"
 #include "core/Prompts.h"
@@ -180,8 +181,8 @@ void CustomSettingsDialog::Build()
     cancel->setObjectName(QStringLiteral("CmdClose(1)"));
     PlaceInTwips(cancel, 4695, 2685, 768, 336);
     // Takes the focus from the option buttons; it lies below the visible area.
-    m_focusSink = new QPushButton(QStringLiteral("Command1"), this);
-    m_focusSink->setObjectName(QStringLiteral("Command1"));
+    m_focusSink = new QPushButton(QString::fromLatin1(core::kFocusSink), this);
+    m_focusSink->setObjectName(QString::fromLatin1(core::kFocusSink));
     m_focusSink->setAutoDefault(false);
     PlaceInTwips(m_focusSink, 45, 5000, 330, 285);
 

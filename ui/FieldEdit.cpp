@@ -1,5 +1,7 @@
 #include "ui/FieldEdit.h"
 
+#include "core/Keys.h"
+
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -10,13 +12,6 @@
 #include <QUrl>
 
 namespace corvane::ui {
-
-namespace {
-constexpr int kBackspace = 8;
-constexpr int kCopy = 3;
-constexpr int kPaste = 22;
-constexpr int kCut = 24;
-} // namespace
 
 FieldEdit::FieldEdit(QWidget* parent)
     : QLineEdit(parent)
@@ -34,38 +29,38 @@ int FieldEdit::VirtualKey(int qtKey)
     }
     switch (qtKey) {
     case Qt::Key_Backspace:
-        return 8;
+        return core::keys::kBackspace;
     case Qt::Key_Tab:
-        return 9;
+        return core::keys::kTab;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        return 13;
+        return core::keys::kReturn;
     case Qt::Key_Shift:
-        return 16;
+        return core::keys::kShiftKey;
     case Qt::Key_Control:
-        return 17;
+        return core::keys::kCtrlKey;
     case Qt::Key_Alt:
-        return 18;
+        return core::keys::kAltKey;
     case Qt::Key_Escape:
-        return 27;
+        return core::keys::kEscape;
     case Qt::Key_Space:
-        return 32;
+        return core::keys::kSpace;
     case Qt::Key_End:
-        return 35;
+        return core::keys::kEnd;
     case Qt::Key_Home:
-        return 36;
+        return core::keys::kHome;
     case Qt::Key_Left:
-        return 37;
+        return core::keys::kLeft;
     case Qt::Key_Up:
-        return 38;
+        return core::keys::kUp;
     case Qt::Key_Right:
-        return 39;
+        return core::keys::kRight;
     case Qt::Key_Down:
-        return 40;
+        return core::keys::kDown;
     case Qt::Key_Insert:
-        return 45;
+        return core::keys::kInsert;
     case Qt::Key_Delete:
-        return 46;
+        return core::keys::kDelete;
     default:
         return 0;
     }
@@ -73,14 +68,18 @@ int FieldEdit::VirtualKey(int qtKey)
 
 int FieldEdit::ShiftState(Qt::KeyboardModifiers modifiers)
 {
-    return (modifiers.testFlag(Qt::ShiftModifier) ? 1 : 0) | (modifiers.testFlag(Qt::ControlModifier) ? 2 : 0) |
-           (modifiers.testFlag(Qt::AltModifier) ? 4 : 0);
+    return (modifiers.testFlag(Qt::ShiftModifier) ? core::modifiers::kShift : 0) |
+           (modifiers.testFlag(Qt::ControlModifier) ? core::modifiers::kCtrl : 0) |
+           (modifiers.testFlag(Qt::AltModifier) ? core::modifiers::kAlt : 0);
 }
 
 int FieldEdit::KeyShiftState(const QKeyEvent* event, bool press)
 {
     const int key = event->key();
-    const int bit = key == Qt::Key_Shift ? 1 : key == Qt::Key_Control ? 2 : key == Qt::Key_Alt ? 4 : 0;
+    const int bit = key == Qt::Key_Shift     ? core::modifiers::kShift
+                    : key == Qt::Key_Control ? core::modifiers::kCtrl
+                    : key == Qt::Key_Alt     ? core::modifiers::kAlt
+                                             : 0;
     const int shift = ShiftState(event->modifiers());
     return press ? (shift | bit) : (shift & ~bit);
 }
@@ -112,15 +111,15 @@ void FieldEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->matches(QKeySequence::Copy)) {
-        code = kCopy;
+        code = core::keys::kCopy;
     } else if (event->matches(QKeySequence::Paste)) {
         pasteFiltered(QGuiApplication::clipboard()->text());
         event->accept();
         return;
     } else if (event->matches(QKeySequence::Cut)) {
-        code = kCut;
+        code = core::keys::kCut;
     } else if (event->key() == Qt::Key_Backspace) {
-        code = kBackspace;
+        code = core::keys::kBackspace;
     } else if (!event->text().isEmpty() && event->key() != Qt::Key_Delete) {
         code = event->text().at(0).unicode();
     }
@@ -149,7 +148,7 @@ void FieldEdit::pasteFiltered(const QString& text)
     if (isReadOnly()) {
         return;
     }
-    if (charCode(kPaste, text) == 0) {
+    if (charCode(core::keys::kPaste, text) == 0) {
         return;
     }
     insert(text);
@@ -165,7 +164,7 @@ void FieldEdit::contextMenuEvent(QContextMenuEvent* event)
         } else if (action->objectName() == QLatin1String("edit-cut")) {
             disconnect(action, &QAction::triggered, nullptr, nullptr);
             connect(action, &QAction::triggered, this, [this] {
-                if (charCode(kCut) != 0) {
+                if (charCode(core::keys::kCut) != 0) {
                     cut();
                 }
             });

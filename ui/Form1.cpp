@@ -2,8 +2,8 @@
 
 #include "core/Controls.h"
 #include "core/DisplayText.h"
-#include "core/ProcessMediaProber.h"
-#include "core/TerminationSignals.h"
+#include "platform/ProcessMediaProber.h"
+#include "platform/TerminationSignals.h"
 #include "settings/Language.h"
 #include "settings/ToolTips.h"
 #include "ui/BalloonTips.h"
@@ -53,10 +53,10 @@ Form1::Form1(std::filesystem::path appFolder, core::Prompts* prompts, QWidget* p
     // to end the program cuts the file at hand short, and the run ends as for a close.
     work::RegisterDropHandlers(
         m_events, m_core,
-        [this, prober = core::ProcessMediaProber::ForProgramFolder(
-                   m_appFolder, core::TerminationSignals::WakeDescriptor())](const std::string& path) mutable {
+        [this, prober = platform::ProcessMediaProber::ForProgramFolder(
+                   m_appFolder, platform::TerminationSignals::WakeDescriptor())](const std::string& path) mutable {
             std::string answer = prober.ProbeMediaLength(path);
-            if (core::TerminationSignals::Received() != 0) {
+            if (platform::TerminationSignals::Received() != 0) {
                 m_core.CloseRequested() = true;
             }
             return answer;
@@ -66,7 +66,7 @@ Form1::Form1(std::filesystem::path appFolder, core::Prompts* prompts, QWidget* p
     int right = 0;
     int bottom = 0;
     for (const auto& design : core::MainWindowControls()) {
-        if (design.parent == "Form1" && design.name != "Command1" && design.kind != core::ControlKind::MenuItem) {
+        if (design.parent == "Form1" && design.name != core::kFocusSink && design.kind != core::ControlKind::MenuItem) {
             right = std::max(right, design.place.left + design.place.width);
             bottom = std::max(bottom, design.place.top + design.place.height);
         }

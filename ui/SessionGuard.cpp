@@ -1,6 +1,6 @@
 #include "ui/SessionGuard.h"
 
-#include "core/TerminationSignals.h"
+#include "platform/TerminationSignals.h"
 #include "ui/Form1.h"
 
 #include <QApplication>
@@ -27,7 +27,7 @@ SessionGuard::SessionGuard(Form1& window, QObject* parent)
     : QObject(parent)
     , m_window(window)
 {
-    if (const int wake = core::TerminationSignals::WakeDescriptor(); wake >= 0) {
+    if (const int wake = platform::TerminationSignals::WakeDescriptor(); wake >= 0) {
         m_notifier = new QSocketNotifier(wake, QSocketNotifier::Read, this);
         connect(m_notifier, &QSocketNotifier::activated, this, &SessionGuard::EndProgram);
     }

@@ -10,7 +10,7 @@ namespace corvane::ui {
 class Form1;
 
 /// Makes every way the program ends save the plan as closing the window does:
-/// - SIGTERM, SIGHUP and SIGINT (`core::TerminationSignals`): every open box is rejected, a running drop
+/// - SIGTERM, SIGHUP and SIGINT (`platform::TerminationSignals`): every open box is rejected, a running drop
 ///   ends after its file at hand, the window closes and runs its shutdown, and the event loop ends;
 /// - the desktop session's end (Qt's commit-data request): the last work and the window's place are
 ///   saved, and the program goes on;
@@ -23,7 +23,7 @@ class SessionGuard : public QObject
     Q_DISABLE_COPY_MOVE(SessionGuard)
 
 public:
-    /// Guards `window`; the signals reach it when `core::TerminationSignals::Install` has run.
+    /// Guards `window`; the signals reach it when `platform::TerminationSignals::Install` has run.
     explicit SessionGuard(Form1& window, QObject* parent = nullptr);
     ~SessionGuard() override;
 

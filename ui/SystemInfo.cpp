@@ -1,6 +1,7 @@
 #include "ui/SystemInfo.h"
 
 #include "core/Prompts.h"
+#include "platform/ProgramSearch.h"
 
 #include <QDesktopServices>
 #include <QProcess>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <vector>
 
 namespace corvane::ui {
 
@@ -19,11 +21,6 @@ bool SameIgnoringCase(std::string_view a, std::string_view b)
 {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
-}
-
-QString ToQt(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace
@@ -39,10 +36,13 @@ RegistryText DesktopServices::ReadRegistryText(RegistryRoot root, std::string_vi
         !SameIgnoringCase(valueName, kSystemInfoPathValue)) {
         return {};
     }
+    std::vector<std::filesystem::path> folders;
+    for (const QString& folder : m_searchPath) {
+        folders.emplace_back(folder.toStdString());
+    }
     for (const std::string_view program : kSystemInfoPrograms) {
-        const QString found = QStandardPaths::findExecutable(ToQt(program), m_searchPath);
-        if (!found.isEmpty()) {
-            return {true, found.toStdString()};
+        if (const auto found = platform::FindProgram(program, folders)) {
+            return {true, found->string()};
         }
     }
     return {};

@@ -1,5 +1,6 @@
 #include "work/Commands.h"
 
+#include "core/Commas.h"
 #include "core/Controls.h"
 #include "core/Events.h"
 #include "core/Form1Core.h"
@@ -39,20 +40,6 @@ const core::WorkSlot& SlotShownIn(Form1Core& form, int column)
     return form.WorkSlots()[static_cast<std::size_t>(slot)];
 }
 
-std::vector<std::string> SplitAtCommas(const std::string& text)
-{
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    while (true) {
-        const auto comma = text.find(',', start);
-        pieces.push_back(text.substr(start, comma - start));
-        if (comma == std::string::npos) {
-            return pieces;
-        }
-        start = comma + 1;
-    }
-}
-
 } // namespace
 
 void AskMuxRatio(Form1Core& form)
@@ -60,8 +47,9 @@ void AskMuxRatio(Form1Core& form)
     const std::string message = settings::ReadLanguageText(
         form.CurrentLanguage(), settings::LanguageKeyNamed("MuxRatioInput"), form.Paths().LanguageIniPath);
     while (true) {
-        const auto pieces = SplitAtCommas(
-            form.prompts().fInputBox("Mux Ratio", message, core::FormatDouble(form.Plan().UserMuxRatio), "", 0));
+        const std::string answer =
+            form.prompts().fInputBox("Mux Ratio", message, core::FormatDouble(form.Plan().UserMuxRatio), "", 0);
+        const auto pieces = core::SplitAtCommas(answer);
         // Only "False" cancels: a comma typed into the field shifts the pieces, as it always did.
         if (pieces.size() < 2 || pieces[1] == "False") {
             return;
@@ -100,7 +88,7 @@ std::string NoViewerText(std::string_view language, const std::filesystem::path&
 
 void RegisterCommandHandlers(core::EventRouter& events, Form1Core& form)
 {
-    constexpr const char* kFocusSink = "Command1";
+    using core::kFocusSink;
 
     events.On("CmdLoad", EventKind::Click, [&form](Event&, int k) { LoadWork(form, Caption(form, "CmdLoad", k)); });
     events.On("CmdLoad", EventKind::MouseDown, [&form](Event& e, int k) {

@@ -1,11 +1,14 @@
 #include "work/Program.h"
 
+#include "core/Controls.h"
 #include "core/Form1Core.h"
 #include "core/NumberText.h"
 #include "core/Prompts.h"
 #include "core/View.h"
+#include "platform/ProgramLocation.h"
 #include "settings/ApplyLanguage.h"
 #include "settings/Defaults.h"
+#include "settings/DefaultsKeys.h"
 #include "settings/Language.h"
 #include "settings/ProfileDocument.h"
 #include "settings/ProfileStore.h"
@@ -30,7 +33,7 @@ bool StartUpBeforeShow(core::Form1Core& form, const std::filesystem::path& execu
     plan.LastTrackIndex = core::kTrackCount - 1;
     plan.UsedTracks = 0;
 
-    form.Paths() = core::ProgramPaths::Locate(executableFolder);
+    form.Paths() = platform::LocateProgram(executableFolder);
     const core::ProgramPaths& paths = form.Paths();
     plan.Ready = false;
     plan.Calculating = false;
@@ -45,7 +48,8 @@ bool StartUpBeforeShow(core::Form1Core& form, const std::filesystem::path& execu
                            &form.SavedPlace());
     if (language) {
         form.CurrentLanguage() = *language;
-        settings::WriteIni("HEAD", "Language", *language, paths.DefaultIniPath);
+        settings::WriteIni(settings::kDefaultsSection, settings::defaults_keys::kLanguage.written, *language,
+                           paths.DefaultIniPath);
     }
     const settings::LanguageTexts texts = settings::ReadLanguageTexts(form.CurrentLanguage(), paths.LanguageIniPath);
     settings::ApplyLanguage(form.view(), texts);
@@ -89,7 +93,7 @@ void StartUpAfterShow(core::Form1Core& form, bool firstRun)
         }
         form.prompts().MsgBox(kReadTheTutorial, core::MessageButtons::Ok);
     }
-    form.view().SetFocus("Command1");
+    form.view().SetFocus(core::kFocusSink);
 }
 
 void ShutDown(core::Form1Core& form, const WindowPosition& position)
@@ -100,8 +104,10 @@ void ShutDown(core::Form1Core& form, const WindowPosition& position)
     const auto& ini = form.Paths().DefaultIniPath;
     try {
         if (auto file = settings::ProfileDocument::Load(ini)) {
-            file->Write("HEAD", "Top", core::FormatFloat(static_cast<float>(position.top)));
-            file->Write("HEAD", "Left", core::FormatFloat(static_cast<float>(position.left)));
+            file->Write(settings::kDefaultsSection, settings::defaults_keys::kTop.written,
+                        core::FormatFloat(static_cast<float>(position.top)));
+            file->Write(settings::kDefaultsSection, settings::defaults_keys::kLeft.written,
+                        core::FormatFloat(static_cast<float>(position.left)));
             (void)file->SaveAtomically(ini);
         }
     } catch (const std::exception&) {

@@ -1,5 +1,6 @@
 #include "work/WorkFiles.h"
 
+#include "core/Commas.h"
 #include "core/Controls.h"
 #include "core/Form1Core.h"
 #include "core/NumberText.h"
@@ -31,20 +32,6 @@ constexpr std::size_t kScanBytes = 64 * 1024;
 // The buffer length the title is read with: a title keeps its first 199 bytes as stored.
 constexpr std::int32_t kTitleLength = 200;
 
-std::vector<std::string> SplitAtCommas(std::string_view text)
-{
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    while (true) {
-        const auto comma = text.find(',', start);
-        fields.emplace_back(text.substr(start, comma - start));
-        if (comma == std::string_view::npos) {
-            return fields;
-        }
-        start = comma + 1;
-    }
-}
-
 int WholeNumber(std::string_view text, int minimum, int maximum)
 {
     return std::clamp<int>(core::RoundToInt32(ReadNumber(text)), minimum, maximum);
@@ -59,7 +46,7 @@ float ToFloat(std::string_view text)
 // Track fields 1 to 5: fixed mark, video bitrate, own-audio mark, audio bitrate, length.
 void ReadTrack(core::Track& t, std::string_view value)
 {
-    const auto fields = SplitAtCommas(value);
+    const auto fields = core::SplitAtCommas(value);
     const auto n = fields.size();
     if (n >= 1) {
         t.VideoFixed = static_cast<float>(WholeNumber(fields[0], 0, 1));
@@ -106,7 +93,7 @@ void ReadOlderForm(Form1Core& form, std::string_view bytes)
         } else if (line == "[DATA]") {
             section = Section::Data;
         } else if (section == Section::Head) {
-            const auto fields = line.empty() ? std::vector<std::string>{} : SplitAtCommas(line);
+            const auto fields = line.empty() ? std::vector<std::string_view>{} : core::SplitAtCommas(line);
             const auto n = fields.size();
             if (n >= 1) {
                 plan.MediaSize = ReadNumber(fields[0]);
@@ -347,12 +334,13 @@ void SaveWork(Form1Core& form, std::string_view workName, bool asLastWork)
             title = view.Text("LblOpenedName");
         } else {
             // The box takes no more than a slot gives back, so the title is saved and loaded as typed.
-            const auto pieces =
-                SplitAtCommas(form.prompts().fInputBox("IndexName", "Input Save Name", "", "", kTitleLength - 1));
+            const std::string answer =
+                form.prompts().fInputBox("IndexName", "Input Save Name", "", "", kTitleLength - 1);
+            const auto pieces = core::SplitAtCommas(answer);
             if (pieces.size() < 2 || pieces[1] != "True") {
                 return;
             }
-            title = pieces[0];
+            title = std::string(pieces[0]);
         }
     }
 

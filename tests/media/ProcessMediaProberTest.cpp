@@ -1,4 +1,4 @@
-#include "core/ProcessMediaProber.h"
+#include "platform/ProcessMediaProber.h"
 
 #include "MediaFixtures.h"
 #include "TemporaryFolder.h"
@@ -11,7 +11,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace corvane::core {
+namespace corvane::platform {
 namespace {
 
 using corvane::testing::TemporaryFolder;
@@ -165,4 +165,4 @@ TEST_F(FakeHelper, GivesUpTheFileOnceTheCancelDescriptorIsReadable)
 }
 
 } // namespace
-} // namespace corvane::core
+} // namespace corvane::platform

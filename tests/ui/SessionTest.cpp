@@ -2,7 +2,7 @@
 // leaves its mark on the whole process, so each case runs in a process of its own: CTest passes the
 // case's name.
 #include "WindowFixture.h"
-#include "core/TerminationSignals.h"
+#include "platform/TerminationSignals.h"
 #include "ui/SessionGuard.h"
 
 #include <QApplication>
@@ -24,7 +24,7 @@ class SessionTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(core::TerminationSignals::Install()); }
+    void initTestCase() { QVERIFY(platform::TerminationSignals::Install()); }
     void init() { QVERIFY(f.Prepare()); }
     void cleanup()
     {

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace corvane::core {
+namespace corvane::platform {
 
 /// SIGTERM, SIGHUP and SIGINT (the session's end, a closed terminal, Ctrl+C, `kill`) as a request to end
 /// the program the way closing its window does. A handler only notes the first signal and writes one
@@ -21,4 +21,4 @@ int Received();
 
 } // namespace TerminationSignals
 
-} // namespace corvane::core
+} // namespace corvane::platform

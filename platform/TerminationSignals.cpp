@@ -1,4 +1,4 @@
-#include "core/TerminationSignals.h"
+#include "platform/TerminationSignals.h"
 
 #include <atomic>
 #include <cerrno>
@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace corvane::core::TerminationSignals {
+namespace corvane::platform::TerminationSignals {
 
 namespace {
 
@@ -75,4 +75,4 @@ int Received()
     return g_received.load();
 }
 
-} // namespace corvane::core::TerminationSignals
+} // namespace corvane::platform::TerminationSignals

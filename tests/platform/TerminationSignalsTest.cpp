@@ -1,4 +1,4 @@
-#include "core/TerminationSignals.h"
+#include "platform/TerminationSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace corvane::core {
+namespace corvane::platform {
 namespace {
 
 bool Readable(int fd)
@@ -63,4 +63,4 @@ TEST(TerminationSignals, ASignalIsNotedAndWakesTheLoopWithoutEndingTheProgram)
 }
 
 } // namespace
-} // namespace corvane::core
+} // namespace corvane::platform

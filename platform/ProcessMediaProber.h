@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-namespace corvane::core {
+namespace corvane::platform {
 
 /// Measures each file in a helper process, `mpeg-corvane-cli probe -- PATH`, so that the window
 /// never loads the media libraries and a crash or a hang inside them costs one answer, not the plan.
@@ -16,7 +16,7 @@ namespace corvane::core {
 /// a tab, the answer and a newline, and exit with 0, or with 1 (a file not measured) when the answer
 /// is a length of 0; anything else, no helper, a crash or a helper still running at the
 /// deadline (it is then killed with everything it started) answers "0,failed...".
-class ProcessMediaProber : public MediaProber
+class ProcessMediaProber : public core::MediaProber
 {
 public:
     /// How long one file may take, the helper's start included. Longer than the helper's own limit
@@ -39,4 +39,4 @@ private:
     int m_cancel = -1;
 };
 
-} // namespace corvane::core
+} // namespace corvane::platform

@@ -1,4 +1,4 @@
-#include "core/ProcessMediaProber.h"
+#include "platform/ProcessMediaProber.h"
 
 #include "core/NumberText.h"
 
@@ -19,7 +19,7 @@
 
 extern char** environ;
 
-namespace corvane::core {
+namespace corvane::platform {
 
 namespace {
 
@@ -117,7 +117,7 @@ bool IsProbeAnswer(std::string_view answer)
         return false;
     }
     const std::string_view seconds = answer.substr(0, answer.size() - done.size());
-    return !seconds.empty() && seconds.front() != '-' && IsNumber(seconds);
+    return !seconds.empty() && seconds.front() != '-' && core::IsNumber(seconds);
 }
 
 // Moves a descriptor above the standard ones, so that making it the helper's stdout is a real dup2
@@ -283,4 +283,4 @@ std::string ProcessMediaProber::ProbeMediaLength(const std::string& path)
     }
 }
 
-} // namespace corvane::core
+} // namespace corvane::platform
