@@ -4,9 +4,9 @@
 #include "app/PlanReport.h"
 #include "app/PlanSummary.h"
 #include "core/Controls.h"
-#include "core/HeadlessForm.h"
 #include "core/NumberText.h"
 #include "core/NumericEditing.h"
+#include "form/HeadlessForm.h"
 #include "settings/ProfileDocument.h"
 #include "work/WorkFiles.h"
 
@@ -248,7 +248,7 @@ std::optional<CalcOptions> ParseCalcArguments(const std::vector<std::string>& ar
     return options;
 }
 
-void RunCalc(const CalcOptions& options, core::HeadlessForm& h)
+void RunCalc(const CalcOptions& options, form::HeadlessForm& h)
 {
     using core::RowName;
     auto& view = h.view;
@@ -257,7 +257,7 @@ void RunCalc(const CalcOptions& options, core::HeadlessForm& h)
     if (options.mux) {
         h.form.Defaults().DefaultUserMuxRatio = *options.mux;
     }
-    h.form.StartUp();
+    h.StartUp();
 
     if (options.target) {
         view.Click(RowName("OptFormat", *options.target));
@@ -322,7 +322,7 @@ std::string SavePlanAs(const core::PlanState& plan, const std::string& path, con
     return {};
 }
 
-int ReportPlan(const CalcOptions& options, core::HeadlessForm& h, std::ostream& out, std::ostream& err,
+int ReportPlan(const CalcOptions& options, form::HeadlessForm& h, std::ostream& out, std::ostream& err,
                const std::string& command, const nlohmann::ordered_json& extra, const std::vector<std::string>* names)
 {
     const PlanSummary summary = SummarizePlan(h.form.Plan());
@@ -365,7 +365,7 @@ int RunCalcCommand(const std::vector<std::string>& args, std::ostream& out, std:
         err << "mpeg-corvane-cli calc: " << error << '\n';
         return 2;
     }
-    core::HeadlessForm h;
+    form::HeadlessForm h;
     RunCalc(*options, h);
     return ReportPlan(*options, h, out, err, "calc");
 }

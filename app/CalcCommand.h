@@ -8,9 +8,12 @@
 #include <vector>
 
 namespace corvane::core {
-struct HeadlessForm;
 struct PlanState;
-} // namespace corvane::core
+}
+
+namespace corvane::form {
+struct HeadlessForm;
+}
 
 namespace corvane::cli {
 
@@ -66,7 +69,7 @@ std::optional<CalcOptions> ParseCalcArguments(const std::vector<std::string>& ar
 
 /// Enters the plan into the headless window as a user at the keyboard would, starting from a fresh
 /// program with the default settings, and leaves page 1 shown after one more calculation.
-void RunCalc(const CalcOptions& options, core::HeadlessForm& h);
+void RunCalc(const CalcOptions& options, form::HeadlessForm& h);
 
 /// The usage text of `calc`.
 const char* CalcUsage();
@@ -77,7 +80,7 @@ int RunCalcCommand(const std::vector<std::string>& args, std::ostream& out, std:
 
 /// What `calc` and `fit` do once the plan is made: the table or the JSON (with `extra` keys added
 /// after the plan's), the image warning, the work file of --save, and the exit code.
-int ReportPlan(const CalcOptions& options, core::HeadlessForm& h, std::ostream& out, std::ostream& err,
+int ReportPlan(const CalcOptions& options, form::HeadlessForm& h, std::ostream& out, std::ostream& err,
                const std::string& command, const nlohmann::ordered_json& extra = {},
                const std::vector<std::string>* names = nullptr);
 

@@ -4,9 +4,9 @@
 #include "app/FfmpegScript.h"
 #include "app/MediaPresets.h"
 #include "app/PlanSummary.h"
-#include "core/HeadlessForm.h"
 #include "core/NumberText.h"
 #include "core/Plan.h"
+#include "form/HeadlessForm.h"
 #include "media/MediaProbe.h"
 #include "media/StreamFormat.h"
 
@@ -254,7 +254,7 @@ int RunFitCommand(const std::vector<std::string>& args, std::ostream& out, std::
         }
     }
 
-    auto h = std::make_unique<core::HeadlessForm>();
+    auto h = std::make_unique<form::HeadlessForm>();
     RunCalc(fit->plan, *h);
     if (fit->authoringExact) {
         const auto rate = AuthoringExactRate(h->form.Plan());
@@ -270,7 +270,7 @@ int RunFitCommand(const std::vector<std::string>& args, std::ostream& out, std::
                     track.video = std::to_string(typed);
                 }
             }
-            h = std::make_unique<core::HeadlessForm>();
+            h = std::make_unique<form::HeadlessForm>();
             RunCalc(fit->plan, *h);
             err << "note: authoring-exact common video rate " << typed << " kbps\n";
         }

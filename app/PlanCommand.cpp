@@ -3,7 +3,7 @@
 #include "app/CliPrompts.h"
 #include "app/PlanReport.h"
 #include "app/PlanSummary.h"
-#include "core/HeadlessForm.h"
+#include "form/HeadlessForm.h"
 #include "settings/Defaults.h"
 #include "work/WorkFiles.h"
 
@@ -62,12 +62,16 @@ int RunPlanCommand(const std::vector<std::string>& args, std::ostream& out, std:
     }
 
     CliPrompts prompts(err);
-    core::HeadlessForm h(prompts);
-    if (defaultsFile && !settings::ReadDefaults(*defaultsFile, h.form.Defaults(), h.form.CurrentLanguage())) {
-        err << "mpeg-corvane-cli plan: " << *defaultsFile << ": no readable defaults file\n";
-        return kExitMissing;
+    form::HeadlessForm h(prompts);
+    if (defaultsFile) {
+        std::string language = h.form.CurrentLanguage();
+        if (!settings::ReadDefaults(*defaultsFile, h.form.Defaults(), language)) {
+            err << "mpeg-corvane-cli plan: " << *defaultsFile << ": no readable defaults file\n";
+            return kExitMissing;
+        }
+        h.form.SetLanguage(language);
     }
-    h.form.StartUp();
+    h.StartUp();
     if (!work::LoadWorkFile(h.form, *workFile)) {
         return kExitMissing; // the load has told why
     }

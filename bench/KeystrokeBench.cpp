@@ -1,7 +1,7 @@
 // One keystroke's work in the main window: a digit typed into a length box raises the box's change,
 // which recalculates the plan and refreshes every control of the page.
-#include "core/HeadlessForm.h"
 #include "core/NumericEditing.h"
+#include "form/HeadlessForm.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,8 +11,8 @@ using namespace corvane::core;
 
 void BM_KeystrokeInFullPlan(benchmark::State& state)
 {
-    HeadlessForm h;
-    h.form.StartUp();
+    corvane::form::HeadlessForm h;
+    h.StartUp();
     for (int page = kPageCount - 1; page >= 0; --page) {
         h.view.Click(RowName("ChangePage", page));
         for (int r = 0; r < kRowCount; ++r) {

@@ -4,10 +4,9 @@
 //
 // Usage: corvane_bench_large_files startup PROGRAM_FOLDER   (PROGRAM_FOLDER/data/default.ini is read)
 //        corvane_bench_large_files load WORK_FILE
-#include "core/HeadlessForm.h"
+#include "form/HeadlessForm.h"
 #include "settings/Language.h"
 #include "settings/ToolTips.h"
-#include "work/Program.h"
 #include "work/WorkFiles.h"
 
 #include <chrono>
@@ -35,12 +34,12 @@ long PeakResidentKiB()
 
 // Every step of the window's start-up that touches a file: the defaults, the captions, the slot scan,
 // the tooltips and the saved place.
-bool StartUp(core::HeadlessForm& h, const std::filesystem::path& folder)
+bool StartUp(form::HeadlessForm& h, const std::filesystem::path& folder)
 {
     settings::LanguageTexts texts;
-    work::StartUpBeforeShow(h.form, folder, std::nullopt, &texts);
+    h.StartUp({folder, std::nullopt, &texts});
     const auto tips = settings::MainWindowToolTips(texts);
-    work::RestoredWindowPosition(h.form, 19200, 14400, 7365, 6540);
+    h.logic.RestoredWindowPosition(19200, 14400, 7365, 6540);
     return !tips.empty();
 }
 
@@ -55,8 +54,8 @@ int main(int argc, char** argv)
     const std::string_view mode = argv[1];
     const std::filesystem::path path = argv[2];
 
-    core::HeadlessForm h;
-    h.form.StartUp();
+    form::HeadlessForm h;
+    h.StartUp();
     const auto start = std::chrono::steady_clock::now();
     const bool done = mode == "startup" ? StartUp(h, path) : work::LoadWorkFile(h.form, path);
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;

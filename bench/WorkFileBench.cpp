@@ -1,5 +1,5 @@
 // Loading a 100 MB work file, and scanning thirty slots that each hold one.
-#include "core/HeadlessForm.h"
+#include "form/HeadlessForm.h"
 #include "work/WorkFiles.h"
 
 #include <benchmark/benchmark.h>
@@ -63,9 +63,9 @@ const LargeWorkFolder& Folder()
 
 void BM_LoadLargeWorkFile(benchmark::State& state)
 {
-    core::HeadlessForm h;
-    h.form.Paths() = core::ProgramPaths::ForProgramFolder(Folder().Path());
-    h.form.StartUp();
+    form::HeadlessForm h;
+    h.form.UsePaths(core::ProgramPaths::ForProgramFolder(Folder().Path()));
+    h.StartUp();
     for (auto _ : state) {
         work::LoadWork(h.form, "0");
     }
@@ -77,9 +77,9 @@ BENCHMARK(BM_LoadLargeWorkFile)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ScanThirtyLargeSlots(benchmark::State& state)
 {
-    core::HeadlessForm h;
-    h.form.Paths() = core::ProgramPaths::ForProgramFolder(Folder().Path());
-    h.form.StartUp();
+    form::HeadlessForm h;
+    h.form.UsePaths(core::ProgramPaths::ForProgramFolder(Folder().Path()));
+    h.StartUp();
     for (auto _ : state) {
         work::ScanWorkSlots(h.form);
     }

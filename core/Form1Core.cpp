@@ -1,10 +1,7 @@
 #include "core/Form1Core.h"
 
 #include "core/Controls.h"
-#include "core/Events.h"
-#include "core/Keys.h"
 #include "core/NumberText.h"
-#include "core/NumericEditing.h"
 #include "core/Version.h"
 #include "core/View.h"
 
@@ -35,22 +32,18 @@ std::string SizeLabelText(double megabytes)
     return EnsureDecimalPoint(FormatDouble(RoundToOneDecimal(megabytes))) + "MB";
 }
 
-Form1Core::Form1Core(View& view, EventRouter& events, Prompts& prompts)
+Form1Core::Form1Core(View& view, Prompts& prompts)
     : m_view(view)
     , m_prompts(prompts)
     , m_programTitle(kProgramTitle)
-{
-    RegisterHandlers(events);
-}
+{}
 
-void Form1Core::StartUp()
+void Form1Core::ResetForStart()
 {
     m_plan.LastTrackIndex = kLastTrackIndex;
     m_plan.UsedTracks = 0;
     m_plan.Ready = false;
     m_plan.Calculating = false;
-    Clear();
-    CollectInputs();
 }
 
 void Form1Core::RequestCalc()
@@ -244,127 +237,6 @@ void Form1Core::OnCommonAudioBitrateChanged()
     }
     RefreshDisplay(true);
     RequestCalc();
-}
-
-void Form1Core::RegisterHandlers(EventRouter& events)
-{
-    using K = EventKind;
-    const auto calcWhenReady = [this](Event&, int) {
-        if (m_plan.Ready) {
-            RequestCalc();
-        }
-    };
-    for (auto box : {"MSize", "VideoBit", "AudioBit", "LengthS"}) {
-        events.On(box, K::Change, calcWhenReady);
-    }
-
-    events.On("VideoCHK", K::Click, [this](Event&, int) { RequestCalc(); });
-    events.On("AudioCHK", K::Click, [this](Event&, int r) {
-        // Back to the common audio bitrate when the row's own is switched off.
-        if (m_view.Value(RowName("AudioCHK", r)) == 0) {
-            m_view.SetText(RowName("AudioBit", r), m_view.Text("LblAllABit"));
-        }
-        RequestCalc();
-    });
-
-    events.On("OptFormat", K::Click, [this](Event&, int k) {
-        m_plan.Format = static_cast<MediaFormat>(k);
-        RequestCalc();
-    });
-    events.On("OptByte", K::Click, [this](Event&, int k) {
-        m_plan.Unit = static_cast<KbUnit>(k);
-        RequestCalc();
-    });
-    events.On("OptMpeg", K::Click, [this](Event&, int k) {
-        m_plan.Mode = static_cast<MpegMode>(k);
-        RequestCalc();
-    });
-    // Pressing an option hands the focus to the off-screen button, so no option shows a focus frame.
-    for (auto group : {"OptFormat", "OptByte", "OptMpeg"}) {
-        events.On(group, K::MouseDown, [this](Event&, int) { m_view.SetFocus(kFocusSink); });
-    }
-
-    events.On("ChangePage", K::Click, [this](Event&, int k) {
-        ShowPage(k);
-        if (m_plan.Ready) {
-            m_view.SetFocus(kFocusSink);
-        }
-    });
-    events.On("ChangePage", K::MouseDown, [this](Event&, int) {
-        if (m_plan.Ready) {
-            m_view.SetFocus(kFocusSink);
-        }
-    });
-
-    // The menu: Clear (index 0). The other commands belong to the work files and the dialogs.
-    events.On("mnuMenu", K::Click, [this](Event&, int index) {
-        if (index == 0) {
-            Clear();
-        }
-    });
-
-    // The window sees every key first: Shift alone shows slots 20..29 and Ctrl alone 10..19 on both
-    // button rows, until the key is released.
-    events.On("Form1", K::KeyDown, [this](Event& e, int) {
-        if ((e.shift == modifiers::kShift || e.shift == modifiers::kCtrl) && !m_bankSwitched) {
-            ShowSlotBank(e.shift == modifiers::kShift ? 2 : 1);
-        }
-    });
-    events.On("Form1", K::KeyUp, [this](Event& e, int) {
-        if (m_bankSwitched && (e.key == keys::kShiftKey || e.key == keys::kCtrlKey)) {
-            ShowSlotBank(0);
-        }
-    });
-
-    // A double-click on a size box clears its row.
-    events.On("InfoLabel", K::DoubleClick, [this](Event&, int r) {
-        m_view.SetValue(RowName("VideoCHK", r), 0);
-        m_view.SetValue(RowName("AudioCHK", r), 0);
-        m_view.SetText(RowName("VideoBit", r), "0");
-        m_view.SetText(RowName("AudioBit", r), FormatDouble(m_plan.AllAudioBitrate));
-        m_view.SetText(RowName("LengthS", r), "0");
-        m_view.SetFocus(RowName("LengthS", r));
-        RefreshDisplay(false);
-        CalcBitrates();
-    });
-
-    events.On("UDAllAudioBit", K::Change, [this](Event&, int) { OnCommonAudioBitrateChanged(); });
-    events.On("ChkOnTop", K::Click, [this](Event&, int) { m_view.SetTopMost(m_view.Value("ChkOnTop")); });
-
-    // Boxes that only the program writes take no keys. A click on one takes the focus away from the box
-    // the user left, so that a key typed next edits no other box.
-    const auto discard = [](Event& e, int) { e.key = 0; };
-    for (auto box : {"LblAllABit", "InfoLabel"}) {
-        events.On(box, K::KeyPress, discard);
-        events.On(box, K::KeyDown, discard);
-        events.On(box, K::MouseDown, [this](Event&, int) { m_view.SetFocus(kFocusSink); });
-    }
-
-    // The numeric fields refuse every key that would leave something other than a number within
-    // their limits, and step their value with Up and Down.
-    for (auto field : {"MSize", "LengthS", "VideoBit", "AudioBit"}) {
-        events.On(field, K::KeyPress, [this](Event& e, int) {
-            const auto rule = FindNumericField(e.control);
-            const std::string text = m_view.Text(e.control);
-            const std::string clipboard = e.key == keys::kPaste ? m_view.ClipboardText() : std::string();
-            e.key = FilterNumericKey(e.key, {text, e.selectionStart, e.selectionLength}, *rule, clipboard);
-            if (e.key == 0) {
-                m_view.Beep();
-            }
-        });
-    }
-    for (auto field : {"MSize", "LengthS", "VideoBit"}) {
-        events.On(field, K::KeyDown, [this](Event& e, int) {
-            if (e.key != keys::kUp && e.key != keys::kDown) {
-                return;
-            }
-            const std::string control(e.control);
-            const int key = e.key;
-            // The arrow only steps the number; it does not also move the caret.
-            e.key = 0;
-            m_view.SetText(control, StepByArrowKey(key, m_view.Text(control), e.shift));
-        });
-    }
 }
 
 } // namespace corvane::core

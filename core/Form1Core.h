@@ -4,11 +4,12 @@
 #include "core/Plan.h"
 
 #include <array>
+#include <filesystem>
 #include <string>
+#include <utility>
 
 namespace corvane::core {
 
-class EventRouter;
 class Prompts;
 class View;
 
@@ -32,14 +33,31 @@ struct SavedWindowPlace
 /// A size in MB as the labels show it: rounded to one decimal, always with a point, then "MB".
 std::string SizeLabelText(double megabytes);
 
-/// The window-free half of the main window: it owns the plan and the default fields, handles the
-/// events of the parameter and row controls, and shows the plan through the view. The Qt window and
-/// the headless view both drive it, so both run exactly this logic.
+/// The state of the main window and the plan operations on it: it owns the plan, the default fields,
+/// the program's paths, the language, the slots and the drop in progress, and shows the plan through
+/// the view. The handlers that drive it are registered in one table by form::FormLogic, which the Qt
+/// window and the headless form both use, so both run exactly this logic.
+///
+/// The figures on screen and the plan re-enter each other, because writing a control runs its
+/// handlers. Two flags of the plan keep that in check, in this order:
+///  1. An edit of a figure (a Change or Click handler) calls `RequestCalc`, which does nothing while
+///     `Calculating` is set; `CalcBitrates` then does nothing unless `Ready` is set.
+///  2. `CalcBitrates` sets `Calculating`, collects the inputs, computes, and calls `RefreshDisplay(false)`;
+///     it clears `Calculating` last.
+///  3. `RefreshDisplay` clears `Ready` first, so the Change handlers its writes run skip their
+///     calculation; its write to the page option runs that option's Click when the page shown changes, which calls
+///     `ShowPage`, which calls `RefreshDisplay(true)` again (nested; it ends by setting `Ready`). The outer refresh
+///     then writes the common audio rate and sets `Ready` last.
+///  4. `ShowPage` numbers the rows and calls `RefreshDisplay(true)`; the page option's Click moves the
+///     focus to the off-screen button only when `Ready` is set again afterwards.
+///  5. `Clear` clears `Ready`, resets the plan, selects page 1 (whose Click runs `ShowPage` as in 3),
+///     calls `ShowPage(0)` and `RefreshDisplay(true)` itself, and sets `Ready` last. It never calculates.
+///  6. The start-up clears both flags before its `Clear`, so nothing calculates before the first edit.
 class Form1Core
 {
 public:
-    /// Registers the handlers of the main window's controls with `events`; questions go to `prompts`.
-    Form1Core(View& view, EventRouter& events, Prompts& prompts);
+    /// Questions go to `prompts`; the plan is shown through `view`.
+    Form1Core(View& view, Prompts& prompts);
     Form1Core(const Form1Core&) = delete;
     Form1Core& operator=(const Form1Core&) = delete;
 
@@ -50,31 +68,41 @@ public:
     View& view() { return m_view; }
     Prompts& prompts() { return m_prompts; }
 
-    ProgramPaths& Paths() { return m_paths; }
     const ProgramPaths& Paths() const { return m_paths; }
+    /// From now on the program's files are looked for where `paths` says.
+    void UsePaths(ProgramPaths paths) { m_paths = std::move(paths); }
+    /// Work files are loaded from `folder` until this is called again (the sample lies beside the program).
+    void SetWorkFolder(std::filesystem::path folder) { m_paths.WorkFolder = std::move(folder); }
+
     /// The section of the language file that texts are looked up in: "Japanese" or "English".
-    std::string& CurrentLanguage() { return m_currentLanguage; }
+    const std::string& CurrentLanguage() const { return m_currentLanguage; }
+    void SetLanguage(std::string language) { m_currentLanguage = std::move(language); }
+
     /// The window's place as the defaults file held it at start-up.
-    SavedWindowPlace& SavedPlace() { return m_savedPlace; }
     const SavedWindowPlace& SavedPlace() const { return m_savedPlace; }
-    std::array<WorkSlot, kSlotCount>& WorkSlots() { return m_workSlots; }
+    void SetSavedPlace(SavedWindowPlace place) { m_savedPlace = std::move(place); }
+
+    const std::array<WorkSlot, kSlotCount>& WorkSlots() const { return m_workSlots; }
+    /// Records what a scan of the data folder found in slot `slot` (0..29).
+    void SetWorkSlot(int slot, WorkSlot found) { m_workSlots.at(static_cast<std::size_t>(slot)) = std::move(found); }
     /// True while the slot buttons show slots 10..19 or 20..29.
     bool BankSwitched() const { return m_bankSwitched; }
 
-    /// True while dropped media files are being measured: further drops are refused, and a close
-    /// asked for meanwhile (`CloseRequested`) ends the measuring after the file at hand and is carried
-    /// out then.
-    bool& DropRunning() { return m_dropRunning; }
-    bool& CloseRequested() { return m_closeRequested; }
+    /// True while dropped media files are being measured (between `BeginDrop` and `EndDrop`): further
+    /// drops are refused, and a close asked for meanwhile (`RequestClose`) ends the measuring after the
+    /// file at hand and is carried out then.
+    bool DropRunning() const { return m_dropRunning; }
+    void BeginDrop() { m_dropRunning = true; }
+    void EndDrop() { m_dropRunning = false; }
+    bool CloseRequested() const { return m_closeRequested; }
+    void RequestClose() { m_closeRequested = true; }
 
     /// Shows bank `bank` (0, 1 or 2) of the slots on both button rows: captions "k", "1k" or "2k", and
     /// each load button enabled exactly when the slot it shows exists.
     void ShowSlotBank(int bank);
 
-    /// The start-up steps that need no window system: the track count, the flags, the Clear command
-    /// and one collection of the inputs. No calculation runs: the figures show zeros until the first
-    /// edit.
-    void StartUp();
+    /// Makes every track usable and clears both re-entry flags, as the start does before its Clear.
+    void ResetForStart();
 
     /// Runs `CalcBitrates` unless a calculation is already running.
     void RequestCalc();
@@ -90,10 +118,11 @@ public:
     /// Resets the plan from the default fields and shows page 1, without calculating.
     void Clear();
 
-private:
-    void RegisterHandlers(EventRouter& events);
+    /// The common audio bitrate was stepped: every row without its own rate takes it, and the plan is
+    /// calculated again.
     void OnCommonAudioBitrateChanged();
 
+private:
     View& m_view;
     Prompts& m_prompts;
     PlanState m_plan;

@@ -4,7 +4,8 @@
 #   platform          core
 #   settings          core
 #   work              core, platform, settings
-#   ui                core, platform, settings, work
+#   form              core, platform, settings, work
+#   ui                core, platform, settings, work, form
 #   app               everything above, media included
 # An include is read by the folder it names, whether spelled "work/X.h" or "../work/X.h".
 set -euo pipefail
@@ -16,8 +17,9 @@ declare -A allowed=(
     [platform]="platform core"
     [settings]="settings core"
     [work]="work core platform settings"
-    [ui]="ui core platform settings work"
-    [app]="app core platform settings work ui media"
+    [form]="form core platform settings work"
+    [ui]="ui core platform settings work form"
+    [app]="app core platform settings work form ui media"
 )
 
 status=0

@@ -9,11 +9,8 @@
 #include "ui/BalloonTips.h"
 #include "ui/Fonts.h"
 #include "ui/FrameMargins.h"
-#include "ui/MenuDialogs.h"
 #include "ui/QtPrompts.h"
 #include "ui/Twips.h"
-#include "work/Commands.h"
-#include "work/MediaDrop.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -22,6 +19,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <functional>
 
 namespace corvane::ui {
 
@@ -32,6 +30,32 @@ constexpr int kMarginTwips = 90;
 
 constexpr double kTwipsPerPixel = 15.0;
 
+// Dropped files are measured by the command-line program beside this one: the media libraries stay out
+// of the window, and a crash inside them cannot take the plan on screen with it. A signal to end the
+// program cuts the file at hand short, and the run ends as for a close.
+class WindowProber final : public core::MediaProber
+{
+public:
+    WindowProber(const std::filesystem::path& appFolder, std::function<void()> onSignal)
+        : m_prober(
+              platform::ProcessMediaProber::ForProgramFolder(appFolder, platform::TerminationSignals::WakeDescriptor()))
+        , m_onSignal(std::move(onSignal))
+    {}
+
+    std::string ProbeMediaLength(const std::string& path) override
+    {
+        std::string answer = m_prober.ProbeMediaLength(path);
+        if (platform::TerminationSignals::Received() != 0) {
+            m_onSignal();
+        }
+        return answer;
+    }
+
+private:
+    platform::ProcessMediaProber m_prober;
+    std::function<void()> m_onSignal;
+};
+
 } // namespace
 
 Form1::Form1(std::filesystem::path appFolder, core::Prompts* prompts, QWidget* parent)
@@ -40,27 +64,14 @@ Form1::Form1(std::filesystem::path appFolder, core::Prompts* prompts, QWidget* p
     , m_ownPrompts(prompts == nullptr ? std::make_unique<QtPrompts>(this) : nullptr)
     , m_prompts(prompts == nullptr ? *m_ownPrompts : *prompts)
     , m_view(*this, m_events)
-    , m_core(m_view, m_events, m_prompts)
+    , m_dialogs(m_prompts, this)
+    , m_prober(std::make_unique<WindowProber>(m_appFolder, [this] { m_logic.Core().RequestClose(); }))
+    , m_logic(m_view, m_events, m_prompts, m_dialogs, *m_prober)
 {
     setFont(JapaneseGothicFont(9));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     m_view.Build(core::MainWindowControls());
-    work::RegisterCommandHandlers(m_events, m_core);
-    RegisterDialogHandlers(m_events, m_core, this);
-    // Dropped files are measured by the command-line program beside this one: the media libraries
-    // stay out of the window, and a crash inside them cannot take the plan on screen with it. A signal
-    // to end the program cuts the file at hand short, and the run ends as for a close.
-    work::RegisterDropHandlers(
-        m_events, m_core,
-        [this, prober = platform::ProcessMediaProber::ForProgramFolder(
-                   m_appFolder, platform::TerminationSignals::WakeDescriptor())](const std::string& path) mutable {
-            std::string answer = prober.ProbeMediaLength(path);
-            if (platform::TerminationSignals::Received() != 0) {
-                m_core.CloseRequested() = true;
-            }
-            return answer;
-        });
 
     // The client area holds every visible control with the design's margins; the window keeps its size.
     int right = 0;
@@ -81,23 +92,22 @@ void Form1::StartUp(const std::optional<std::string>& language)
 {
     hide();
     settings::LanguageTexts texts;
-    const bool firstRun = work::StartUpBeforeShow(m_core, m_appFolder, language, &texts);
+    const bool firstRun = m_logic.StartUp({m_appFolder, language, &texts});
     CreateToolTips(texts);
 
     // The window is centred as a whole, its frame included.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QSize outer = size().grownBy(ExpectedFrameMargins(windowFlags(), size()));
-    const auto place =
-        work::RestoredWindowPosition(m_core, screen.width() * kTwipsPerPixel, screen.height() * kTwipsPerPixel,
-                                     outer.width() * kTwipsPerPixel, outer.height() * kTwipsPerPixel);
+    const auto place = m_logic.RestoredWindowPosition(screen.width() * kTwipsPerPixel, screen.height() * kTwipsPerPixel,
+                                                      outer.width() * kTwipsPerPixel, outer.height() * kTwipsPerPixel);
     move(static_cast<int>(place.left / kTwipsPerPixel), static_cast<int>(place.top / kTwipsPerPixel));
     show();
-    work::StartUpAfterShow(m_core, firstRun);
+    m_logic.FinishStartUp(firstRun);
 }
 
 void Form1::CreateToolTips(const settings::LanguageTexts& texts)
 {
-    if (m_core.Defaults().ToolTipsOff != 0) {
+    if (Core().Defaults().ToolTipsOff != 0) {
         return;
     }
     m_toolTips = std::make_unique<BalloonTips>();
@@ -108,16 +118,16 @@ void Form1::CreateToolTips(const settings::LanguageTexts& texts)
 
 void Form1::closeEvent(QCloseEvent* event)
 {
-    if (m_core.DropRunning()) {
+    if (Core().DropRunning()) {
         // Dropped files are being measured: close once the file at hand is done.
-        m_core.CloseRequested() = true;
+        Core().RequestClose();
         event->ignore();
         return;
     }
     if (!m_shutDown) {
         m_shutDown = true;
         m_framePlace = frameGeometry().topLeft();
-        work::ShutDown(m_core, InTwips(m_framePlace));
+        m_logic.ShutDown(InTwips(m_framePlace));
         m_toolTips.reset();
     }
     event->accept();
@@ -129,7 +139,7 @@ void Form1::moveEvent(QMoveEvent* event)
     m_framePlace = frameGeometry().topLeft();
 }
 
-work::WindowPosition Form1::InTwips(QPoint framePlace)
+form::WindowPosition Form1::InTwips(QPoint framePlace)
 {
     return {framePlace.y() * kTwipsPerPixel, framePlace.x() * kTwipsPerPixel};
 }
@@ -146,7 +156,7 @@ void Form1::SaveLastWork()
         m_ownPrompts->SetEnding(true);
     }
     m_framePlace = frameGeometry().topLeft();
-    work::ShutDown(m_core, InTwips(m_framePlace));
+    m_logic.ShutDown(InTwips(m_framePlace));
     if (m_ownPrompts) {
         m_ownPrompts->SetEnding(m_ending);
     }
@@ -169,7 +179,7 @@ void Form1::ShutDownWithoutDisplay()
     }
     m_shutDown = true;
     SetEnding();
-    work::ShutDown(m_core, InTwips(m_framePlace));
+    m_logic.ShutDown(InTwips(m_framePlace));
 }
 
 } // namespace corvane::ui

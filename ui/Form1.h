@@ -2,8 +2,9 @@
 
 #include "core/Events.h"
 #include "core/Form1Core.h"
+#include "form/FormLogic.h"
+#include "ui/MenuDialogs.h"
 #include "ui/QtView.h"
-#include "work/Program.h"
 
 #include <QMainWindow>
 
@@ -13,8 +14,9 @@
 #include <string>
 
 namespace corvane::core {
+class MediaProber;
 class Prompts;
-}
+} // namespace corvane::core
 
 namespace corvane::settings {
 class LanguageTexts;
@@ -42,7 +44,8 @@ public:
     /// `language`, when given, replaces the language of the defaults file for this start and later ones.
     void StartUp(const std::optional<std::string>& language = std::nullopt);
 
-    core::Form1Core& Core() { return m_core; }
+    core::Form1Core& Core() { return m_logic.Core(); }
+    form::FormLogic& Logic() { return m_logic; }
     QtView& View() { return m_view; }
     /// The balloon tips; nullptr when they are switched off.
     BalloonTips* ToolTipWindow() { return m_toolTips.get(); }
@@ -67,7 +70,7 @@ protected:
 private:
     void CreateToolTips(const settings::LanguageTexts& texts);
     /// The outer frame's place in twips, as the settings file keeps it.
-    static work::WindowPosition InTwips(QPoint framePlace);
+    static form::WindowPosition InTwips(QPoint framePlace);
 
 private:
     std::filesystem::path m_appFolder;
@@ -75,7 +78,9 @@ private:
     std::unique_ptr<QtPrompts> m_ownPrompts;
     core::Prompts& m_prompts;
     QtView m_view;
-    core::Form1Core m_core;
+    MenuDialogs m_dialogs;
+    std::unique_ptr<core::MediaProber> m_prober;
+    form::FormLogic m_logic;
     std::unique_ptr<BalloonTips> m_toolTips;
     bool m_shutDown = false;
     bool m_ending = false;

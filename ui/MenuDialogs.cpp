@@ -1,8 +1,5 @@
 #include "ui/MenuDialogs.h"
 
-#include "core/Events.h"
-#include "core/Form1Core.h"
-#include "settings/Defaults.h"
 #include "ui/AboutBox.h"
 #include "ui/CustomSettingsDialog.h"
 #include "ui/QtPrompts.h"
@@ -10,48 +7,34 @@
 
 namespace corvane::ui {
 
-namespace {
+MenuDialogs::MenuDialogs(core::Prompts& prompts, QWidget* parent)
+    : m_prompts(prompts)
+    , m_parent(parent)
+{}
 
-constexpr int kCustomCommand = 6;
-constexpr int kVersionCommand = 12;
-
-// Scripted answers of a test stay in charge; real message boxes are better parented by the dialog.
-core::Prompts* DialogPrompts(core::Form1Core& form)
+core::Prompts* MenuDialogs::DialogPrompts() const
 {
-    return dynamic_cast<QtPrompts*>(&form.prompts()) != nullptr ? nullptr : &form.prompts();
+    return dynamic_cast<QtPrompts*>(&m_prompts) != nullptr ? nullptr : &m_prompts;
 }
 
-void ShowCustomSettings(core::Form1Core& form, QWidget* parent)
+form::CustomSettingsOutcome MenuDialogs::ShowCustomSettings(const core::ProgramPaths& paths,
+                                                            const std::string& language)
 {
-    {
-        CustomSettingsDialog dialog(form.Paths(), form.CurrentLanguage(), DialogPrompts(form), parent);
-        if (dialog.exec() == QDialog::Accepted) {
-            form.CurrentLanguage() = dialog.CurrentLanguage();
-        }
+    form::CustomSettingsOutcome outcome;
+    outcome.shown = true;
+    CustomSettingsDialog dialog(paths, language, DialogPrompts(), m_parent);
+    if (dialog.exec() == QDialog::Accepted) {
+        outcome.language = dialog.CurrentLanguage();
     }
-    // The plan on screen stays; the new defaults apply from the next Clear.
-    settings::LoadDefaults(form.Paths().DataPath, form.Paths().DefaultIniPath, form.Defaults(), form.CurrentLanguage());
+    return outcome;
 }
 
-void ShowAboutBox(core::Form1Core& form, QWidget* parent)
+void MenuDialogs::ShowAbout(const core::ProgramPaths& paths, const std::string& language)
 {
     DesktopServices services;
-    AboutBox box(form.Paths().AppPath, services, DialogPrompts(form), parent);
-    box.SetLanguage(form.CurrentLanguage());
+    AboutBox box(paths.AppPath, services, DialogPrompts(), m_parent);
+    box.SetLanguage(language);
     box.exec();
-}
-
-} // namespace
-
-void RegisterDialogHandlers(core::EventRouter& events, core::Form1Core& form, QWidget* parent)
-{
-    events.On("mnuMenu", core::EventKind::Click, [&form, parent](core::Event&, int index) {
-        if (index == kCustomCommand) {
-            ShowCustomSettings(form, parent);
-        } else if (index == kVersionCommand) {
-            ShowAboutBox(form, parent);
-        }
-    });
 }
 
 } // namespace corvane::ui

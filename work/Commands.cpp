@@ -2,7 +2,6 @@
 
 #include "core/Commas.h"
 #include "core/Controls.h"
-#include "core/Events.h"
 #include "core/Form1Core.h"
 #include "core/NumberText.h"
 #include "core/Prompts.h"
@@ -17,8 +16,6 @@ namespace corvane::work {
 
 namespace {
 
-using core::Event;
-using core::EventKind;
 using core::Form1Core;
 using core::RowName;
 
@@ -27,20 +24,13 @@ constexpr const char* kHelpFile = "MPEGCorvane.html";
 constexpr const char* kNoHelp =
     "ヘルプが開けません。\rファイルが存在しないか、HTML Help Componentがインストールされていません";
 
-// Every slot operation takes its slot from the caption of the button in question.
-std::string Caption(Form1Core& form, const char* array, int column)
-{
-    return form.view().Text(RowName(array, column));
-}
-
-const core::WorkSlot& SlotShownIn(Form1Core& form, int column)
-{
-    const int slot =
-        std::clamp(core::RoundToInt32(core::ReadNumber(Caption(form, "CmdLoad", column))), 0, core::kSlotCount - 1);
-    return form.WorkSlots()[static_cast<std::size_t>(slot)];
-}
-
 } // namespace
+
+int SlotShownIn(Form1Core& form, int column)
+{
+    return std::clamp(core::RoundToInt32(core::ReadNumber(form.view().Text(RowName("CmdLoad", column)))), 0,
+                      core::kSlotCount - 1);
+}
 
 void AskMuxRatio(Form1Core& form)
 {
@@ -84,44 +74,6 @@ std::string NoViewerText(std::string_view language, const std::filesystem::path&
                document.string();
     }
     return "ヘルプの文書を開くアプリケーションがありません。\rWebブラウザで開いてください：\r" + document.string();
-}
-
-void RegisterCommandHandlers(core::EventRouter& events, Form1Core& form)
-{
-    using core::kFocusSink;
-
-    events.On("CmdLoad", EventKind::Click, [&form](Event&, int k) { LoadWork(form, Caption(form, "CmdLoad", k)); });
-    events.On("CmdLoad", EventKind::MouseDown, [&form](Event& e, int k) {
-        if (e.button == core::mouse::kRight) {
-            DeleteWorkSlot(form, core::RoundToInt32(core::ReadNumber(Caption(form, "CmdLoad", k))));
-        }
-    });
-    events.On("CmdSave", EventKind::Click, [&form](Event&, int k) {
-        SaveWork(form, Caption(form, "CmdSave", k), false);
-        ScanWorkSlots(form);
-    });
-    // Hovering shows the title of the slot the column stands for.
-    for (const char* array : {"CmdLoad", "CmdSave"}) {
-        events.On(array, EventKind::MouseMove,
-                  [&form](Event&, int k) { form.view().SetText("LblSaveName", SlotShownIn(form, k).Title); });
-        events.On(array, EventKind::MouseUp, [&form](Event&, int) { form.view().SetFocus(kFocusSink); });
-    }
-
-    events.On("mnuMenu", EventKind::Click, [&form](Event&, int index) {
-        if (index == 2) {
-            LoadSample(form);
-        } else if (index == 4) {
-            LoadLastWork(form);
-        } else if (index == 10) {
-            OpenHelp(form);
-        }
-    });
-
-    events.On("OptMpeg", EventKind::MouseDown, [&form](Event& e, int k) {
-        if (k == static_cast<int>(core::MpegMode::User) && e.button == core::mouse::kRight) {
-            AskMuxRatio(form);
-        }
-    });
 }
 
 } // namespace corvane::work

@@ -5,15 +5,15 @@
 #include <string_view>
 
 namespace corvane::core {
-class EventRouter;
 class Form1Core;
+struct WorkSlot;
 } // namespace corvane::core
 
 namespace corvane::work {
 
-/// Registers the handlers that need the files: the slot buttons (load, delete, save, their titles on
-/// hover), the menu's LoadSample and LoadLastWork, and the User mode's mux ratio prompt.
-void RegisterCommandHandlers(core::EventRouter& events, core::Form1Core& form);
+/// The slot that column `column` of the slot buttons stands for, read from the caption of its load
+/// button (the captions are the only record of the bank shown).
+int SlotShownIn(core::Form1Core& form, int column);
 
 /// Opens the help document beside the program with the desktop's handler, or tells the user it is
 /// missing, or that no application on the desktop opens it (giving its path to open by hand).

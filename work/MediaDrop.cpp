@@ -1,12 +1,14 @@
 #include "work/MediaDrop.h"
 
 #include "core/Controls.h"
-#include "core/Events.h"
 #include "core/Form1Core.h"
+#include "core/MediaProber.h"
 #include "core/NumberText.h"
 #include "core/Prompts.h"
 #include "core/View.h"
 #include "settings/Language.h"
+
+#include <memory>
 
 namespace corvane::work {
 
@@ -42,7 +44,7 @@ constexpr const char* kFailedStatus = "failed...";
 
 } // namespace
 
-void RunMediaDrop(core::Form1Core& form, const ProbeFunction& probe, int row, const std::vector<std::string>& files,
+void RunMediaDrop(core::Form1Core& form, core::MediaProber& prober, int row, const std::vector<std::string>& files,
                   int shift)
 {
     core::View& view = form.view();
@@ -53,6 +55,7 @@ void RunMediaDrop(core::Form1Core& form, const ProbeFunction& probe, int row, co
     std::vector<std::string> entries(files.size());
     float total = 0;
     bool listed = true;
+    std::unique_ptr<core::MediaProbeRun> run;
 
     for (int k = 1; k <= n; ++k) {
         const std::string& path = files[static_cast<std::size_t>(k - 1)];
@@ -72,7 +75,10 @@ void RunMediaDrop(core::Form1Core& form, const ProbeFunction& probe, int row, co
             break;
         }
 
-        const std::string answer = probe(path);
+        if (!run) {
+            run = prober.StartDrop(files);
+        }
+        const std::string answer = run->Next();
         if (form.CloseRequested()) {
             break; // the program is ending: the answer may be cut short
         }
@@ -134,25 +140,6 @@ void RunMediaDrop(core::Form1Core& form, const ProbeFunction& probe, int row, co
     }
     view.SetText("Form1", form.ProgramTitle());
     form.RequestCalc();
-}
-
-void RegisterDropHandlers(core::EventRouter& events, core::Form1Core& form, ProbeFunction probe)
-{
-    events.On("InfoLabel", core::EventKind::Drop, [&form, probe = std::move(probe)](core::Event& e, int row) {
-        // A drop without files does nothing; one during a run is refused.
-        if (e.files.empty() || form.DropRunning()) {
-            return;
-        }
-        form.DropRunning() = true;
-        // The measuring lets window events through: run it after the drop event has returned.
-        form.view().Post([&form, probe, row, files = e.files, shift = e.shift] {
-            RunMediaDrop(form, probe, row, files, shift);
-            form.DropRunning() = false;
-            if (form.CloseRequested()) {
-                form.view().CloseWindow();
-            }
-        });
-    });
 }
 
 } // namespace corvane::work

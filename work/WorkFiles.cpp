@@ -213,6 +213,28 @@ std::string LanguageText(Form1Core& form, const settings::LanguageKey& key)
     return settings::ReadLanguageText(form.CurrentLanguage(), key, form.Paths().LanguageIniPath);
 }
 
+// What the slot file at `path` holds: whether anything stands there, and its title.
+core::WorkSlot ScanSlot(const std::filesystem::path& path)
+{
+    core::WorkSlot slot;
+    std::error_code error;
+    // Whatever stands at the name holds the slot, so that a save asks before it replaces it.
+    slot.Exists = std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
+    if (!slot.Exists) {
+        return slot;
+    }
+    auto head = settings::ReadFileBytes(path, error, kScanBytes);
+    if (!head) {
+        return slot;
+    }
+    if (!settings::FirstLineBytes(head->bytes).starts_with('[')) {
+        slot.Title = settings::FirstLine(head->bytes);
+    } else {
+        slot.Title = settings::ProfileDocument::Parse(std::move(head->bytes)).Read("HEAD", "Title", kTitleLength);
+    }
+    return slot;
+}
+
 } // namespace
 
 std::filesystem::path WorkFilePath(const std::filesystem::path& folder, std::string_view workName)
@@ -222,29 +244,11 @@ std::filesystem::path WorkFilePath(const std::filesystem::path& folder, std::str
 
 void ScanWorkSlots(Form1Core& form)
 {
-    auto& slots = form.WorkSlots();
     for (int n = 0; n < core::kSlotCount; ++n) {
-        core::WorkSlot& slot = slots[static_cast<std::size_t>(n)];
-        slot = core::WorkSlot{};
-        const std::filesystem::path path = WorkFilePath(form.Paths().DataPath, FormatInt(n));
-        std::error_code error;
-        // Whatever stands at the name holds the slot, so that a save asks before it replaces it.
-        slot.Exists = std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
-        if (!slot.Exists) {
-            continue;
-        }
-        auto head = settings::ReadFileBytes(path, error, kScanBytes);
-        if (!head) {
-            continue;
-        }
-        if (!settings::FirstLineBytes(head->bytes).starts_with('[')) {
-            slot.Title = settings::FirstLine(head->bytes);
-        } else {
-            slot.Title = settings::ProfileDocument::Parse(std::move(head->bytes)).Read("HEAD", "Title", kTitleLength);
-        }
+        form.SetWorkSlot(n, ScanSlot(WorkFilePath(form.Paths().DataPath, FormatInt(n))));
     }
     for (int k = 0; k < core::kRowCount; ++k) {
-        form.view().SetEnabled(core::RowName("CmdLoad", k), slots[static_cast<std::size_t>(k)].Exists);
+        form.view().SetEnabled(core::RowName("CmdLoad", k), form.WorkSlots()[static_cast<std::size_t>(k)].Exists);
     }
     if (form.BankSwitched()) {
         form.ShowSlotBank(0);
@@ -284,9 +288,9 @@ void LoadWork(Form1Core& form, std::string_view workName)
 
 void LoadSample(Form1Core& form)
 {
-    form.Paths().WorkFolder = form.Paths().AppPath;
+    form.SetWorkFolder(form.Paths().AppPath);
     LoadWork(form, "sample");
-    form.Paths().WorkFolder = form.Paths().DataPath;
+    form.SetWorkFolder(form.Paths().DataPath);
 }
 
 void LoadLastWork(Form1Core& form)

@@ -7,8 +7,8 @@
 #include "app/PlanSummary.h"
 #include "app/VcdSectors.h"
 #include "core/Controls.h"
-#include "core/HeadlessForm.h"
 #include "core/Paths.h"
+#include "form/HeadlessForm.h"
 #include "work/WorkFiles.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ using namespace corvane;
 using namespace corvane::testing;
 
 // The plan `calc` makes of these arguments, in this process.
-void Plan(core::HeadlessForm& h, const std::vector<std::string>& args)
+void Plan(form::HeadlessForm& h, const std::vector<std::string>& args)
 {
     std::string error;
     const auto options = cli::ParseCalcArguments(args, error);
@@ -192,7 +192,7 @@ TEST(VcdSectors, RefusesWhatTheAuthoringToolWouldCut)
 
 TEST(PlanSummary, FitsWithinTheRoundingOfTheCommonRate)
 {
-    core::HeadlessForm one;
+    form::HeadlessForm one;
     Plan(one, {"3600"});
     auto summary = cli::SummarizePlan(one.form.Plan());
     EXPECT_EQ(summary.videoBitrate, 1593);
@@ -205,13 +205,13 @@ TEST(PlanSummary, FitsWithinTheRoundingOfTheCommonRate)
     EXPECT_EQ(summary.image->discSectors, 702 * 512);
     EXPECT_TRUE(summary.image->fits);
 
-    core::HeadlessForm negative;
+    form::HeadlessForm negative;
     Plan(negative, {"--media-size", "1", "3600"});
     summary = cli::SummarizePlan(negative.form.Plan());
     EXPECT_LT(*summary.videoBitrate, 0);
     EXPECT_FALSE(summary.fits);
 
-    core::HeadlessForm fixedOnly;
+    form::HeadlessForm fixedOnly;
     Plan(fixedOnly, {"--target", "hdd", "--media-size", "100", "600@1200", "600@1200"});
     summary = cli::SummarizePlan(fixedOnly.form.Plan());
     EXPECT_FALSE(summary.videoBitrate);
@@ -221,7 +221,7 @@ TEST(PlanSummary, FitsWithinTheRoundingOfTheCommonRate)
     // Twenty 12-second tracks on 40 MB: the classic room takes them, the disc does not.
     std::vector<std::string> many{"--media-size", "40"};
     many.insert(many.end(), 20, "12");
-    core::HeadlessForm twenty;
+    form::HeadlessForm twenty;
     Plan(twenty, many);
     summary = cli::SummarizePlan(twenty.form.Plan());
     EXPECT_TRUE(summary.fits);
@@ -240,7 +240,7 @@ TEST(PlanSummary, AuthoringExactRateIsTheHighestThatFits)
     for (const Case& c : {Case{{"--media-size", "702"}, {"1500", "1400", "1300:128", "200@1150"}},
                           Case{{"--media-size", "14"}, {"20", "23", "27"}},
                           Case{{"--media-size", "650", "--kb", "1024", "--mode", "svcd"}, {"1200", "1300"}}}) {
-        core::HeadlessForm h;
+        form::HeadlessForm h;
         auto args = c.options;
         args.insert(args.end(), c.tracks.begin(), c.tracks.end());
         Plan(h, args);
@@ -252,12 +252,12 @@ TEST(PlanSummary, AuthoringExactRateIsTheHighestThatFits)
             for (const auto& track : c.tracks) {
                 fixed.push_back(track.find('@') == std::string::npos ? track + "@" + std::to_string(v) : track);
             }
-            core::HeadlessForm atRate;
+            form::HeadlessForm atRate;
             Plan(atRate, fixed);
             EXPECT_EQ(cli::PredictImage(atRate.form.Plan()).fits, v == *rate) << v;
         }
     }
-    core::HeadlessForm tooMany;
+    form::HeadlessForm tooMany;
     std::vector<std::string> many{"--media-size", "12"};
     many.insert(many.end(), 20, "3");
     Plan(tooMany, many);
@@ -279,9 +279,9 @@ TEST(SaveOption, WritesTheBytesOfASlotSave)
 
     // The same plan saved into slot 0 by the window's save, the title typed into the input box.
     ScriptedPrompts prompts;
-    core::HeadlessForm h(prompts);
+    form::HeadlessForm h(prompts);
     Plan(h, args);
-    h.form.Paths() = core::ProgramPaths::ForProgramFolder(folder.Path());
+    h.form.UsePaths(core::ProgramPaths::ForProgramFolder(folder.Path()));
     std::filesystem::create_directory(h.form.Paths().DataPath);
     prompts.Input("Disc 1: ディスク,True");
     work::SaveWork(h.form, "0", false);

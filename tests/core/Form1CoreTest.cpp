@@ -1,6 +1,6 @@
 // The main window's logic, driven through the headless view as a user would drive the window.
-#include "core/HeadlessForm.h"
 #include "core/NumericEditing.h"
+#include "form/HeadlessForm.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace {
 class Form1Test : public ::testing::Test
 {
 protected:
-    void SetUp() override { h.form.StartUp(); }
+    void SetUp() override { h.StartUp(); }
 
     HeadlessView& view() { return h.view; }
     PlanState& plan() { return h.form.Plan(); }
@@ -33,7 +33,7 @@ protected:
         return numbers;
     }
 
-    HeadlessForm h;
+    form::HeadlessForm h;
 };
 
 TEST_F(Form1Test, StartShowsAnEmptyPlanWithTheDefaults)

@@ -1,15 +1,15 @@
 // Loading any bytes as a work file, in either form, leaves a consistent plan.
 #include "FuzzInput.h"
-#include "core/HeadlessForm.h"
+#include "form/HeadlessForm.h"
 #include "work/WorkFiles.h"
 
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static corvane::core::HeadlessForm* h = [] {
-        auto* form = new corvane::core::HeadlessForm;
-        form->form.StartUp();
+    static corvane::form::HeadlessForm* h = [] {
+        auto* form = new corvane::form::HeadlessForm;
+        form->StartUp();
         return form;
     }();
     const auto path = corvane::fuzz::WriteInputFile(data, size, ".dat");

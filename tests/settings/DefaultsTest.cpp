@@ -107,14 +107,15 @@ TEST(Defaults, WindowFieldsStartAtZero)
     core::EventRouter events;
     core::HeadlessView view{events};
     core::DecliningPrompts prompts;
-    core::Form1Core form(view, events, prompts);
+    core::Form1Core form(view, prompts);
     ExpectFields(form.Defaults(), core::DefaultFields{0, 0, 0, 0, 0, 0, 0}, "a new window");
 
     TemporaryFolder folder;
     WriteBytes(folder / "default.ini", "\r\n650,192\r\n"); // only the first line counts
-    LoadDefaults(folder.Path(), folder / "default.ini", form.Defaults(), form.CurrentLanguage());
+    std::string language = form.CurrentLanguage();
+    LoadDefaults(folder.Path(), folder / "default.ini", form.Defaults(), language);
     ExpectFields(form.Defaults(), core::DefaultFields{0, 0, 0, 0, 0, 1, 0}, "an empty first line");
-    EXPECT_EQ(form.CurrentLanguage(), "Japanese");
+    EXPECT_EQ(language, "Japanese");
 }
 
 TEST(Defaults, BuiltInValuesWhenNoFileCanBeReadOrCreated)

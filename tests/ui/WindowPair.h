@@ -6,13 +6,12 @@
 
 #include "WindowFixture.h"
 #include "core/Controls.h"
-#include "core/HeadlessForm.h"
 #include "core/NumericEditing.h"
+#include "form/HeadlessForm.h"
 #include "ui/FieldEdit.h"
 #include "ui/QtView.h"
 #include "ui/UpDownControl.h"
 #include "work/Commands.h"
-#include "work/Program.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -208,10 +207,9 @@ public:
         if (!QTest::qWaitForWindowActive(m_qt.window.get())) {
             return false;
         }
-        m_headless = std::make_unique<core::HeadlessForm>();
-        work::RegisterCommandHandlers(m_headless->events, m_headless->form);
-        const bool firstRun = work::StartUpBeforeShow(m_headless->form, headlessFolder.toStdString());
-        work::StartUpAfterShow(m_headless->form, firstRun);
+        m_headless = std::make_unique<form::HeadlessForm>();
+        const bool firstRun = m_headless->StartUp({std::filesystem::path(headlessFolder.toStdString())});
+        m_headless->logic.FinishStartUp(firstRun);
         SetClipboard(QString());
         return true;
     }
@@ -432,7 +430,7 @@ private:
 
     WindowFixture m_qt;
     QTemporaryDir m_headlessFolder;
-    std::unique_ptr<core::HeadlessForm> m_headless;
+    std::unique_ptr<form::HeadlessForm> m_headless;
 };
 
 } // namespace corvane::testing

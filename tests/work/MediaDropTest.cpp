@@ -2,10 +2,11 @@
 #include "work/MediaDrop.h"
 
 #include "ScriptedPrompts.h"
-#include "core/HeadlessForm.h"
+#include "form/HeadlessForm.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,8 +23,8 @@ class MediaDropTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        RegisterDropHandlers(h.events, h.form, [this](const std::string& path) { return Probe(path); });
-        h.form.StartUp();
+        prober.probe = [this](const std::string& path) { return Probe(path); };
+        h.StartUp();
     }
     void TearDown() override { EXPECT_TRUE(prompts.AllAnswered()); }
 
@@ -50,8 +51,16 @@ protected:
     float Length(int track) { return h.form.Plan().Tracks[static_cast<std::size_t>(track)].Length; }
     const std::string& Report() { return prompts.Asked().back(); }
 
+    // Hands each file of a drop to `probe`, one call per file.
+    struct FunctionProber final : core::MediaProber
+    {
+        std::function<std::string(const std::string&)> probe;
+        std::string ProbeMediaLength(const std::string& path) override { return probe(path); }
+    };
+
     ScriptedPrompts prompts;
-    core::HeadlessForm h{prompts};
+    FunctionProber prober;
+    form::HeadlessForm h{prompts, prober};
     std::map<std::string, std::string> answers{{"/m/a.mpg", "60,done..."},
                                                {"/m/b.mpg", "30.5,done..."},
                                                {"/m/c.mpg", "83.48,done..."},
@@ -156,7 +165,7 @@ TEST_F(MediaDropTest, OneRunAtATimeAndACloseEndsItAfterTheFileAtHand)
     probed.clear();
     h.view.Replace("LengthS(4)", "50");
     h.view.Replace("LengthS(5)", "100");
-    duringProbe = [this] { duringProbe = [this] { h.form.CloseRequested() = true; }; };
+    duringProbe = [this] { duringProbe = [this] { h.form.RequestClose(); }; };
     h.view.Drop("InfoLabel(3)", {"/m/a.mpg", "/m/b.mpg", "/m/c.mpg"});
     EXPECT_EQ(probed, (std::vector<std::string>{"/m/a.mpg", "/m/b.mpg"}));
     EXPECT_EQ(Length(3), 60.0f);

@@ -2,7 +2,7 @@
 // plans, until it is killed. `save_loop FOLDER once A|B` writes one version and exits; `save_loop
 // FOLDER loop` alternates forever; `save_loop FOLDER limited` saves slot 0 once under a file-size limit
 // that stops any write past 100 bytes.
-#include "core/HeadlessForm.h"
+#include "form/HeadlessForm.h"
 #include "settings/ProfileDocument.h"
 #include "work/WorkFiles.h"
 
@@ -36,7 +36,7 @@ public:
     int savingFailed = 0;
 };
 
-void SavePlan(core::HeadlessForm& h, bool planA)
+void SavePlan(form::HeadlessForm& h, bool planA)
 {
     h.view.Replace("LengthS(0)", planA ? "3600" : "1800");
     h.view.Replace("LengthS(1)", planA ? "600" : "2400.5");
@@ -59,10 +59,10 @@ int main(int argc, char* argv[])
         return 2;
     }
     YesPrompts prompts;
-    core::HeadlessForm h(prompts);
-    h.form.Paths() = core::ProgramPaths::ForProgramFolder(argv[1]);
+    form::HeadlessForm h(prompts);
+    h.form.UsePaths(core::ProgramPaths::ForProgramFolder(argv[1]));
     std::filesystem::create_directories(h.form.Paths().DataPath);
-    h.form.StartUp();
+    h.StartUp();
     const std::string mode = argv[2];
     if (mode == "once") {
         // Slot 0 counts as occupied once a scan has seen it: then the save asks to overwrite.

@@ -1,8 +1,7 @@
 // The window's --language: set after the defaults are read, before the captions, and kept in the
 // defaults file as its only change.
 #include "TemporaryFolder.h"
-#include "core/HeadlessForm.h"
-#include "work/Program.h"
+#include "form/HeadlessForm.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +23,8 @@ TEST(StartLanguage, FirstRunCreatesTheDefaultsThenStoresTheLanguage)
 {
     TemporaryFolder folder;
     CopyLanguageFile(folder);
-    core::HeadlessForm h;
-    EXPECT_TRUE(work::StartUpBeforeShow(h.form, folder.Path(), std::string("English"))) << "still the first run";
+    form::HeadlessForm h;
+    EXPECT_TRUE(h.StartUp({folder.Path(), std::string("English")})) << "still the first run";
     EXPECT_EQ(h.form.CurrentLanguage(), "English");
     EXPECT_EQ(h.view.Text("mnuMenu(0)"), "&Clear") << "the captions come from the English section";
     const std::string ini = ReadBytes(folder / "data" / "default.ini");
@@ -42,8 +41,8 @@ TEST(StartLanguage, OnlyTheLanguageKeyChanges)
     const std::string before = "[HEAD]\r\nMSize=650\r\nLanguage=English\r\nTop=300\r\n; mine\r\n";
     WriteBytes(folder / "data" / "default.ini", before);
 
-    core::HeadlessForm h;
-    EXPECT_FALSE(work::StartUpBeforeShow(h.form, folder.Path(), std::string("Japanese")));
+    form::HeadlessForm h;
+    EXPECT_FALSE(h.StartUp({folder.Path(), std::string("Japanese")}));
     EXPECT_EQ(h.form.CurrentLanguage(), "Japanese");
     EXPECT_EQ(h.view.Text("mnuMenu(0)"), "クリア(&C)");
     EXPECT_EQ(h.form.Defaults().DefaultMediaSize, 650);
@@ -51,8 +50,8 @@ TEST(StartLanguage, OnlyTheLanguageKeyChanges)
               "[HEAD]\r\nMSize=650\r\nLanguage=Japanese\r\nTop=300\r\n; mine\r\n");
 
     // Without the option nothing is written.
-    core::HeadlessForm again;
-    work::StartUpBeforeShow(again.form, folder.Path());
+    form::HeadlessForm again;
+    again.StartUp({folder.Path()});
     EXPECT_EQ(again.form.CurrentLanguage(), "Japanese");
     EXPECT_EQ(ReadBytes(folder / "data" / "default.ini"),
               "[HEAD]\r\nMSize=650\r\nLanguage=Japanese\r\nTop=300\r\n; mine\r\n");

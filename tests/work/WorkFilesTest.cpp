@@ -3,11 +3,10 @@
 
 #include "ScriptedPrompts.h"
 #include "TemporaryFolder.h"
-#include "core/HeadlessForm.h"
+#include "form/HeadlessForm.h"
 #include "settings/CustomSettings.h"
 #include "settings/TextFile.h"
 #include "work/Commands.h"
-#include "work/Program.h"
 
 #include <gtest/gtest.h>
 
@@ -43,10 +42,10 @@ class WorkFilesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        form().Paths() = core::ProgramPaths::ForProgramFolder(folder.Path());
+        form().UsePaths(core::ProgramPaths::ForProgramFolder(folder.Path()));
         std::filesystem::create_directories(form().Paths().DataPath);
         WriteBytes(folder / "language.ini", "[Japanese]\r\nDeleteFile=Delete it?\r\nOverWrite=Overwrite it?\r\n");
-        form().StartUp();
+        h.StartUp();
     }
     void TearDown() override { EXPECT_TRUE(prompts.AllAnswered()); }
 
@@ -74,7 +73,7 @@ protected:
 
     TemporaryFolder folder;
     ScriptedPrompts prompts;
-    core::HeadlessForm h{prompts};
+    form::HeadlessForm h{prompts};
 };
 
 TEST_F(WorkFilesTest, SavesTheFormatsExampleByteForByte)
@@ -425,7 +424,7 @@ TEST_F(WorkFilesTest, WritesReplaceLinksAndLeaveTheirTargets)
     view().SetText("LblOpenedName", "Mine");
     prompts.Answer(MessageAnswer::Ok); // the overwrite question
     SaveWork(form(), "0", false);
-    ShutDown(form(), {120, 240}); // the last work, then Top and Left
+    h.logic.ShutDown({120, 240}); // the last work, then Top and Left
     settings::CustomSettings custom;
     custom.MediaSize = "4482";
     ASSERT_EQ(settings::SaveCustomSettings(custom, data / "default.ini"), std::error_code());
@@ -447,14 +446,14 @@ TEST_F(WorkFilesTest, TheExitChangesOnlyThePlaceInTheDefaultsFile)
     const auto ini = form().Paths().DefaultIniPath;
     const std::string before = "[HEAD]\nMSize=650\nMemo=\x93\xFA\x96\x7B\nTop=1\n\n[Version]\r\nVer=1.8.0";
     WriteBytes(ini, before);
-    ShutDown(form(), {1500, -30});
+    h.logic.ShutDown({1500, -30});
     EXPECT_EQ(ReadBytes(ini),
               "[HEAD]\nMSize=650\nMemo=\x93\xFA\x96\x7B\nTop=1500\nLeft=-30\r\n\n[Version]\r\nVer=1.8.0");
 
     // A file that cannot be read is not written at all.
     WriteBytes(ini, before);
     const settings::InjectedReadFailure failure(ini);
-    ShutDown(form(), {1500, -30});
+    h.logic.ShutDown({1500, -30});
     EXPECT_EQ(ReadBytes(ini), before);
 }
 
