@@ -336,6 +336,7 @@ void SaveWork(Form1Core& form, std::string_view workName, bool asLastWork)
         title = "LastWork";
     } else {
         // The load button of the same column shows whether the slot holds a work.
+        // The caption's last digit is the column: a bank shows ten slots whose numbers end in 0 to 9.
         const int column = workName.empty() ? 0 : workName.back() - '0';
         const bool occupied = column >= 0 && column < core::kRowCount && view.Enabled(core::RowName("CmdLoad", column));
         if (occupied) {
@@ -344,6 +345,7 @@ void SaveWork(Form1Core& form, std::string_view workName, bool asLastWork)
             if (answer != core::MessageAnswer::Ok) {
                 return;
             }
+            // A save over a slot keeps the title shown, that of the work opened last: open, edit, save over.
             title = view.Text("LblOpenedName");
         } else {
             // The box takes no more than a slot gives back, so the title is saved and loaded as typed.
