@@ -128,6 +128,7 @@ void LoadDefaults(const std::filesystem::path& dataPath, const std::filesystem::
         file.Write(kHead, "UserConst", core::FormatDouble(d.DefaultUserMuxRatio));
         file.Write(kHead, "Language", currentLanguage);
         file.Write("Version", "Ver", core::kVersionDotted);
+        // Not reported: a file that could not be written is not read below, and the built-in values apply.
         (void)file.SaveAtomically(defaultIniPath);
     }
     if (!ReadDefaults(defaultIniPath, defaults, currentLanguage, place)) {
