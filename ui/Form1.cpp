@@ -82,6 +82,8 @@ void Form1::StartUp(const std::optional<std::string>& language)
     hide();
     settings::LanguageTexts texts;
     const bool firstRun = work::StartUpBeforeShow(m_core, m_appFolder, language, &texts);
+    // The tips are built once, here: like a change of language, a change of the tooltip setting in
+    // Custom Settings takes effect at the next start.
     CreateToolTips(texts);
 
     // The window is centred as a whole, its frame included.

@@ -259,6 +259,7 @@ void ScanWorkSlots(Form1Core& form)
     for (int k = 0; k < core::kRowCount; ++k) {
         form.view().SetEnabled(core::RowName("CmdLoad", k), slots[static_cast<std::size_t>(k)].Exists);
     }
+    // The states just set are bank 0's, so bank 0 is shown again, even with the modifier still held.
     if (form.BankSwitched()) {
         form.ShowSlotBank(0);
     }
@@ -324,6 +325,7 @@ bool WriteWorkDocument(settings::ProfileDocument& file, const core::PlanState& p
                        FormatInt(track.AudioOwn) + "," + FormatFloat(track.AudioBitrate) + "," +
                        FormatFloat(track.Length) + ",0");
     }
+    // Written last, Number lands at the end of section HEAD, where the files of earlier versions have it.
     file.Write("HEAD", "Number", FormatInt(plan.UsedTracks));
     return titleStored;
 }
