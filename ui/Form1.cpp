@@ -30,15 +30,18 @@ namespace {
 // Room kept right of and below the controls, as the design leaves it.
 constexpr int kMarginTwips = 90;
 
-constexpr double kTwipsPerPixel = 15.0;
-
 } // namespace
 
-Form1::Form1(std::filesystem::path appFolder, core::Prompts* prompts, QWidget* parent)
+Form1::Form1(std::filesystem::path appFolder, core::Prompts* prompts, core::MediaProber* prober, QWidget* parent)
     : QMainWindow(parent)
     , m_appFolder(std::move(appFolder))
     , m_ownPrompts(prompts == nullptr ? std::make_unique<QtPrompts>(this) : nullptr)
     , m_prompts(prompts == nullptr ? *m_ownPrompts : *prompts)
+    , m_ownProber(prober == nullptr
+                      ? std::make_unique<platform::ProcessMediaProber>(platform::ProcessMediaProber::ForProgramFolder(
+                            m_appFolder, platform::TerminationSignals::WakeDescriptor()))
+                      : nullptr)
+    , m_prober(prober == nullptr ? *m_ownProber : *prober)
     , m_view(*this, m_events)
     , m_core(m_view, m_events, m_prompts)
 {
@@ -48,19 +51,16 @@ Form1::Form1(std::filesystem::path appFolder, core::Prompts* prompts, QWidget* p
     m_view.Build(core::MainWindowControls());
     work::RegisterCommandHandlers(m_events, m_core);
     RegisterDialogHandlers(m_events, m_core, this);
-    // Dropped files are measured by the command-line program beside this one: the media libraries
-    // stay out of the window, and a crash inside them cannot take the plan on screen with it. A signal
-    // to end the program cuts the file at hand short, and the run ends as for a close.
-    work::RegisterDropHandlers(
-        m_events, m_core,
-        [this, prober = platform::ProcessMediaProber::ForProgramFolder(
-                   m_appFolder, platform::TerminationSignals::WakeDescriptor())](const std::string& path) mutable {
-            std::string answer = prober.ProbeMediaLength(path);
-            if (platform::TerminationSignals::Received() != 0) {
-                m_core.CloseRequested() = true;
-            }
-            return answer;
-        });
+    // Unless a prober is given, dropped files are measured by the command-line program beside this one: the media
+    // libraries stay out of the window, and a crash inside them cannot take the plan on screen with it. A signal to end
+    // the program cuts the file at hand short, and the run ends as for a close.
+    work::RegisterDropHandlers(m_events, m_core, [this](const std::string& path) {
+        std::string answer = m_prober.ProbeMediaLength(path);
+        if (platform::TerminationSignals::Received() != 0) {
+            m_core.CloseRequested() = true;
+        }
+        return answer;
+    });
 
     // The client area holds every visible control with the design's margins; the window keeps its size.
     int right = 0;
@@ -82,6 +82,8 @@ void Form1::StartUp(const std::optional<std::string>& language)
     hide();
     settings::LanguageTexts texts;
     const bool firstRun = work::StartUpBeforeShow(m_core, m_appFolder, language, &texts);
+    // The tips are built once, here: like a change of language, a change of the tooltip setting in
+    // Custom Settings takes effect at the next start.
     CreateToolTips(texts);
 
     // The window is centred as a whole, its frame included.
@@ -131,7 +133,7 @@ void Form1::moveEvent(QMoveEvent* event)
 
 work::WindowPosition Form1::InTwips(QPoint framePlace)
 {
-    return {framePlace.y() * kTwipsPerPixel, framePlace.x() * kTwipsPerPixel};
+    return {static_cast<double>(framePlace.y() * kTwipsPerPixel), static_cast<double>(framePlace.x() * kTwipsPerPixel)};
 }
 
 void Form1::SaveLastWork()

@@ -13,8 +13,9 @@
 #include <string>
 
 namespace corvane::core {
+class MediaProber;
 class Prompts;
-}
+} // namespace corvane::core
 
 namespace corvane::settings {
 class LanguageTexts;
@@ -33,8 +34,10 @@ class Form1 : public QMainWindow
 
 public:
     /// `appFolder` holds the program's files; questions go to `prompts`, or to real dialogs when none
-    /// are given. The window is created hidden: `StartUp` shows it.
-    explicit Form1(std::filesystem::path appFolder, core::Prompts* prompts = nullptr, QWidget* parent = nullptr);
+    /// are given; dropped files are measured by `prober`, or by the command-line program in `appFolder`
+    /// when none is given. The window is created hidden: `StartUp` shows it.
+    explicit Form1(std::filesystem::path appFolder, core::Prompts* prompts = nullptr,
+                   core::MediaProber* prober = nullptr, QWidget* parent = nullptr);
     ~Form1() override;
 
     /// The start: settings, captions, the empty plan, the slots, the saved place, showing the window
@@ -74,6 +77,8 @@ private:
     core::EventRouter m_events;
     std::unique_ptr<QtPrompts> m_ownPrompts;
     core::Prompts& m_prompts;
+    std::unique_ptr<core::MediaProber> m_ownProber;
+    core::MediaProber& m_prober;
     QtView m_view;
     core::Form1Core m_core;
     std::unique_ptr<BalloonTips> m_toolTips;

@@ -28,6 +28,7 @@ constexpr const char* kNoHelp =
     "ヘルプが開けません。\rファイルが存在しないか、HTML Help Componentがインストールされていません";
 
 // Every slot operation takes its slot from the caption of the button in question.
+// The captions are the one record of the bank on screen, so a button always acts on the slot it shows.
 std::string Caption(Form1Core& form, const char* array, int column)
 {
     return form.view().Text(RowName(array, column));

@@ -50,7 +50,7 @@ protected:
     float Length(int track) { return h.form.Plan().Tracks[static_cast<std::size_t>(track)].Length; }
     const std::string& Report() { return prompts.Asked().back(); }
 
-    ScriptedPrompts prompts;
+    ScriptedPrompts prompts{[](const std::string& problem) { ADD_FAILURE() << problem; }};
     core::HeadlessForm h{prompts};
     std::map<std::string, std::string> answers{{"/m/a.mpg", "60,done..."},
                                                {"/m/b.mpg", "30.5,done..."},

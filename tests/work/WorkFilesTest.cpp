@@ -73,7 +73,7 @@ protected:
     }
 
     TemporaryFolder folder;
-    ScriptedPrompts prompts;
+    ScriptedPrompts prompts{[](const std::string& problem) { ADD_FAILURE() << problem; }};
     core::HeadlessForm h{prompts};
 };
 
