@@ -26,11 +26,9 @@ ctest --test-dir build --output-on-failure --parallel "$jobs"
 
 if [ "${CI:-}" = "true" ]; then
     stage "build with sanitizers"
-    generator=()
-    [ -f build-asan/CMakeCache.txt ] || generator=(-G Ninja)
-    cmake -S . -B build-asan "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
-        -DCORVANE_SANITIZE=ON -DCORVANE_BUILD_BENCHMARKS=OFF >/dev/null
-    cmake --build build-asan --parallel "$jobs"
+    # The sanitizer build is the "asan" preset of CMakePresets.json.
+    cmake --preset asan >/dev/null
+    cmake --build --preset asan --parallel "$jobs"
 
     stage "tests with sanitizers"
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1 \

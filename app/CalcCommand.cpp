@@ -297,29 +297,34 @@ void RunCalc(const CalcOptions& options, form::HeadlessForm& h)
     h.form.RequestCalc();
 }
 
-std::string SavePlanAs(const core::PlanState& plan, const std::string& path, const std::string& title)
+bool SavePlanAs(const core::PlanState& plan, const std::string& path, const std::string& title, std::string& error)
 {
     // The name itself is replaced: never a folder, and never the target of a link planted there.
     struct stat status = {};
     if (::lstat(path.c_str(), &status) == 0) {
         if (S_ISLNK(status.st_mode)) {
-            return "is a symbolic link; a work file is never written through one";
+            error = "is a symbolic link; a work file is never written through one";
+            return false;
         }
         if (S_ISDIR(status.st_mode)) {
-            return "is a folder";
+            error = "is a folder";
+            return false;
         }
         if (!S_ISREG(status.st_mode)) {
-            return "is not a regular file";
+            error = "is not a regular file";
+            return false;
         }
     }
     settings::ProfileDocument file;
     if (!work::WriteWorkDocument(file, plan, title)) {
-        return "the title cannot be stored";
+        error = "the title cannot be stored";
+        return false;
     }
     if (const auto failure = file.SaveAtomically(path)) {
-        return failure.message();
+        error = failure.message();
+        return false;
     }
-    return {};
+    return true;
 }
 
 int ReportPlan(const CalcOptions& options, form::HeadlessForm& h, std::ostream& out, std::ostream& err,
@@ -338,8 +343,8 @@ int ReportPlan(const CalcOptions& options, form::HeadlessForm& h, std::ostream& 
     }
     WarnAboutImage(err, summary);
     if (options.save) {
-        const std::string failure = SavePlanAs(h.form.Plan(), *options.save, options.title.value_or(""));
-        if (!failure.empty()) {
+        std::string failure;
+        if (!SavePlanAs(h.form.Plan(), *options.save, options.title.value_or(""), failure)) {
             err << "mpeg-corvane-cli " << command << ": " << *options.save << ": " << failure << '\n';
             return 1;
         }

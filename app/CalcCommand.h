@@ -85,8 +85,8 @@ int ReportPlan(const CalcOptions& options, form::HeadlessForm& h, std::ostream& 
                const std::vector<std::string>* names = nullptr);
 
 /// Writes the plan as a work file at `path`, the bytes a slot save writes, replacing the file in one
-/// step. Refuses a folder, a symbolic link and anything but a regular file in the way. Gives "" when
-/// written, otherwise why not.
-std::string SavePlanAs(const core::PlanState& plan, const std::string& path, const std::string& title);
+/// step. Refuses a folder, a symbolic link and anything but a regular file in the way. False, with why
+/// in `error`, when nothing was written.
+bool SavePlanAs(const core::PlanState& plan, const std::string& path, const std::string& title, std::string& error);
 
 } // namespace corvane::cli

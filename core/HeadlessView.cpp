@@ -72,11 +72,6 @@ const HeadlessView::ControlState& HeadlessView::State(std::string_view name) con
     return it->second;
 }
 
-bool HeadlessView::Exists(std::string_view name) const
-{
-    return m_controls.find(name) != m_controls.end();
-}
-
 std::string HeadlessView::Text(std::string_view name) const
 {
     return State(name).text;

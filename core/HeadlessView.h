@@ -95,7 +95,6 @@ public:
     /// The documents opened with the desktop, in order.
     const std::vector<std::string>& OpenedDocuments() const { return m_opened; }
     void SetClipboardText(std::string text) { m_clipboard = std::move(text); }
-    bool Exists(std::string_view name) const;
 
 private:
     struct ControlState

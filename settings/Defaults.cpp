@@ -114,6 +114,7 @@ void LoadDefaults(const std::filesystem::path& dataPath, const std::filesystem::
         file.Write(kDefaultsSection, defaults_keys::kUserMuxRatio.written, core::FormatDouble(d.DefaultUserMuxRatio));
         file.Write(kDefaultsSection, defaults_keys::kLanguage.written, currentLanguage);
         file.Write("Version", "Ver", core::kVersionDotted);
+        // Not reported: a file that could not be written is not read below, and the built-in values apply.
         (void)file.SaveAtomically(defaultIniPath);
     }
     if (!ReadDefaults(defaultIniPath, defaults, currentLanguage, place)) {

@@ -61,7 +61,6 @@ private:
     void Build();
     void Show(const settings::CustomSettings& values);
     void EnableMuxRatio(bool enabled);
-    void StepLabel(QLabel* label, bool up, double increment, double maximum);
     void PressOk();
     void PressOption(QPushButton* button, int group, int index, Qt::MouseButton mouseButton);
 

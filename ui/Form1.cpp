@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace corvane::ui {
 
@@ -28,45 +30,69 @@ namespace {
 // Room kept right of and below the controls, as the design leaves it.
 constexpr int kMarginTwips = 90;
 
-constexpr double kTwipsPerPixel = 15.0;
-
-// Dropped files are measured by the command-line program beside this one: the media libraries stay out
-// of the window, and a crash inside them cannot take the plan on screen with it. A signal to end the
-// program cuts the file at hand short, and the run ends as for a close.
-class WindowProber final : public core::MediaProber
+// Every answer passes through here, so that a signal to end the program, which cuts the file at hand
+// short, ends the run as a close does.
+class SignalAwareProber final : public core::MediaProber
 {
 public:
-    WindowProber(const std::filesystem::path& appFolder, std::function<void()> onSignal)
-        : m_prober(
-              platform::ProcessMediaProber::ForProgramFolder(appFolder, platform::TerminationSignals::WakeDescriptor()))
+    SignalAwareProber(core::MediaProber& prober, std::function<void()> onSignal)
+        : m_prober(prober)
         , m_onSignal(std::move(onSignal))
     {}
 
     std::string ProbeMediaLength(const std::string& path) override
     {
-        std::string answer = m_prober.ProbeMediaLength(path);
+        return Checked(m_prober.ProbeMediaLength(path), m_onSignal);
+    }
+
+    std::unique_ptr<core::MediaProbeRun> StartDrop(std::vector<std::string> files) override
+    {
+        return std::make_unique<Run>(m_prober.StartDrop(std::move(files)), m_onSignal);
+    }
+
+private:
+    static std::string Checked(std::string answer, const std::function<void()>& onSignal)
+    {
         if (platform::TerminationSignals::Received() != 0) {
-            m_onSignal();
+            onSignal();
         }
         return answer;
     }
 
-private:
-    platform::ProcessMediaProber m_prober;
+    class Run final : public core::MediaProbeRun
+    {
+    public:
+        Run(std::unique_ptr<core::MediaProbeRun> run, const std::function<void()>& onSignal)
+            : m_run(std::move(run))
+            , m_onSignal(onSignal)
+        {}
+        std::string Next() override { return Checked(m_run->Next(), m_onSignal); }
+
+    private:
+        std::unique_ptr<core::MediaProbeRun> m_run;
+        const std::function<void()>& m_onSignal;
+    };
+
+    core::MediaProber& m_prober;
     std::function<void()> m_onSignal;
 };
 
 } // namespace
 
-Form1::Form1(std::filesystem::path appFolder, core::Prompts* prompts, QWidget* parent)
+Form1::Form1(std::filesystem::path appFolder, core::Prompts* prompts, core::MediaProber* prober, QWidget* parent)
     : QMainWindow(parent)
     , m_appFolder(std::move(appFolder))
     , m_ownPrompts(prompts == nullptr ? std::make_unique<QtPrompts>(this) : nullptr)
     , m_prompts(prompts == nullptr ? *m_ownPrompts : *prompts)
+    , m_ownProber(prober == nullptr
+                      ? std::make_unique<platform::ProcessMediaProber>(platform::ProcessMediaProber::ForProgramFolder(
+                            m_appFolder, platform::TerminationSignals::WakeDescriptor()))
+                      : nullptr)
+    , m_prober(prober == nullptr ? *m_ownProber : *prober)
+    , m_signalAwareProber(std::make_unique<SignalAwareProber>(m_prober, [this] { m_logic.Core().RequestClose(); }))
     , m_view(*this, m_events)
     , m_dialogs(m_prompts, this)
-    , m_prober(std::make_unique<WindowProber>(m_appFolder, [this] { m_logic.Core().RequestClose(); }))
-    , m_logic(m_view, m_events, m_prompts, m_dialogs, *m_prober)
+    , m_logic(m_view, m_events, m_prompts, m_dialogs, *m_signalAwareProber)
 {
     setFont(JapaneseGothicFont(9));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -93,6 +119,8 @@ void Form1::StartUp(const std::optional<std::string>& language)
     hide();
     settings::LanguageTexts texts;
     const bool firstRun = m_logic.StartUp({m_appFolder, language, &texts});
+    // The tips are built once, here: like a change of language, a change of the tooltip setting in
+    // Custom Settings takes effect at the next start.
     CreateToolTips(texts);
 
     // The window is centred as a whole, its frame included.
@@ -141,7 +169,7 @@ void Form1::moveEvent(QMoveEvent* event)
 
 form::WindowPosition Form1::InTwips(QPoint framePlace)
 {
-    return {framePlace.y() * kTwipsPerPixel, framePlace.x() * kTwipsPerPixel};
+    return {static_cast<double>(framePlace.y() * kTwipsPerPixel), static_cast<double>(framePlace.x() * kTwipsPerPixel)};
 }
 
 void Form1::SaveLastWork()

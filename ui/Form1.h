@@ -35,8 +35,10 @@ class Form1 : public QMainWindow
 
 public:
     /// `appFolder` holds the program's files; questions go to `prompts`, or to real dialogs when none
-    /// are given. The window is created hidden: `StartUp` shows it.
-    explicit Form1(std::filesystem::path appFolder, core::Prompts* prompts = nullptr, QWidget* parent = nullptr);
+    /// are given; dropped files are measured by `prober`, or by the command-line program in `appFolder`
+    /// when none is given. The window is created hidden: `StartUp` shows it.
+    explicit Form1(std::filesystem::path appFolder, core::Prompts* prompts = nullptr,
+                   core::MediaProber* prober = nullptr, QWidget* parent = nullptr);
     ~Form1() override;
 
     /// The start: settings, captions, the empty plan, the slots, the saved place, showing the window
@@ -77,9 +79,12 @@ private:
     core::EventRouter m_events;
     std::unique_ptr<QtPrompts> m_ownPrompts;
     core::Prompts& m_prompts;
+    std::unique_ptr<core::MediaProber> m_ownProber;
+    core::MediaProber& m_prober;
+    /// `m_prober`, with a look at the termination signals after each answer.
+    std::unique_ptr<core::MediaProber> m_signalAwareProber;
     QtView m_view;
     MenuDialogs m_dialogs;
-    std::unique_ptr<core::MediaProber> m_prober;
     form::FormLogic m_logic;
     std::unique_ptr<BalloonTips> m_toolTips;
     bool m_shutDown = false;

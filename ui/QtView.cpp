@@ -444,12 +444,6 @@ QWidget* QtView::Widget(std::string_view name) const
     return it == m_controls.end() ? nullptr : it->second.widget;
 }
 
-QAction* QtView::Action(std::string_view name) const
-{
-    const auto it = m_controls.find(name);
-    return it == m_controls.end() ? nullptr : it->second.action;
-}
-
 std::string QtView::Text(std::string_view name) const
 {
     const Control& c = Find(name);

@@ -44,8 +44,6 @@ public:
 
     /// The widget of a control; nullptr for a menu item or an unknown name.
     QWidget* Widget(std::string_view name) const;
-    /// The action of a menu item.
-    QAction* Action(std::string_view name) const;
     /// How often the program beeped: the beep itself cannot be heard by a test.
     int BeepCount() const { return m_beeps; }
 

@@ -34,7 +34,6 @@ public:
     /// What a termination signal starts: boxes rejected, the window closed, the event loop ended, each
     /// as soon as the one before allows.
     void EndProgram();
-    bool Ending() const { return m_ending; }
 
     /// What the commit-data request does: the save without the close.
     void CommitData();

@@ -86,6 +86,7 @@ void RunMediaDrop(core::Form1Core& form, core::MediaProber& prober, int row, con
         const std::string secondsText = answer.substr(0, comma);
         const std::string status = comma == std::string::npos ? std::string() : answer.substr(comma + 1);
         const double seconds = core::ReadNumber(secondsText);
+        // A length of 0 is of no use to a row: the file counts as failed, even with "done..." as its status.
         const bool failed = status == kFailedStatus || seconds == 0;
         entries[static_cast<std::size_t>(k - 1)] = failed ? kFailedEntry : secondsText;
 

@@ -250,6 +250,7 @@ void ScanWorkSlots(Form1Core& form)
     for (int k = 0; k < core::kRowCount; ++k) {
         form.view().SetEnabled(core::RowName("CmdLoad", k), form.WorkSlots()[static_cast<std::size_t>(k)].Exists);
     }
+    // The states just set are bank 0's, so bank 0 is shown again, even with the modifier still held.
     if (form.BankSwitched()) {
         form.ShowSlotBank(0);
     }
@@ -315,6 +316,7 @@ bool WriteWorkDocument(settings::ProfileDocument& file, const core::PlanState& p
                        FormatInt(track.AudioOwn) + "," + FormatFloat(track.AudioBitrate) + "," +
                        FormatFloat(track.Length) + ",0");
     }
+    // Written last, Number lands at the end of section HEAD, where the files of earlier versions have it.
     file.Write("HEAD", "Number", FormatInt(plan.UsedTracks));
     return titleStored;
 }
@@ -327,6 +329,7 @@ void SaveWork(Form1Core& form, std::string_view workName, bool asLastWork)
         title = "LastWork";
     } else {
         // The load button of the same column shows whether the slot holds a work.
+        // The caption's last digit is the column: a bank shows ten slots whose numbers end in 0 to 9.
         const int column = workName.empty() ? 0 : workName.back() - '0';
         const bool occupied = column >= 0 && column < core::kRowCount && view.Enabled(core::RowName("CmdLoad", column));
         if (occupied) {
@@ -335,6 +338,7 @@ void SaveWork(Form1Core& form, std::string_view workName, bool asLastWork)
             if (answer != core::MessageAnswer::Ok) {
                 return;
             }
+            // A save over a slot keeps the title shown, that of the work opened last: open, edit, save over.
             title = view.Text("LblOpenedName");
         } else {
             // The box takes no more than a slot gives back, so the title is saved and loaded as typed.

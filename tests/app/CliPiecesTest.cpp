@@ -278,7 +278,7 @@ TEST(SaveOption, WritesTheBytesOfASlotSave)
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     // The same plan saved into slot 0 by the window's save, the title typed into the input box.
-    ScriptedPrompts prompts;
+    ScriptedPrompts prompts{[](const std::string& problem) { ADD_FAILURE() << problem; }};
     form::HeadlessForm h(prompts);
     Plan(h, args);
     h.form.UsePaths(core::ProgramPaths::ForProgramFolder(folder.Path()));

@@ -5,6 +5,7 @@
 #include "core/Form1Core.h"
 #include "core/HeadlessView.h"
 #include "core/Prompts.h"
+#include "core/Version.h"
 #include "settings/TextFile.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,8 @@ TEST(Defaults, FirstStartCreatesTheFolderAndTheFile)
 
     EXPECT_EQ(ReadBytes(data / "default.ini"), "[HEAD]\r\nMSize=702\r\nAudioBit=224\r\nFormat=0\r\nByte=0\r\nMPEG=0\r\n"
                                                "ToolTip=0\r\nUserConst=1\r\nLanguage=Japanese\r\n[Version]\r\n"
-                                               "Ver=1.8.0\r\n");
+                                               "Ver=" +
+                                                   std::string(core::kVersionDotted) + "\r\n");
     EXPECT_EQ(d.DefaultMediaSize, 702);
     EXPECT_EQ(d.DefaultAudioBitrate, 224);
     EXPECT_EQ(d.DefaultMode, 0);

@@ -2,19 +2,27 @@
 
 #include "core/Prompts.h"
 
-#include <gtest/gtest.h>
-
 #include <deque>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace corvane::testing {
 
-/// Answers the program's questions from a script and records them. A question the script has no
-/// answer for fails the test, as does one of the wrong kind.
+/// Answers the program's questions from a script instead of showing boxes, and records them: the
+/// window-free tests and the window tests alike. A question the script has no answer for, or one of
+/// the wrong kind, is answered as its box's close button would and kept in `Unexpected`; `report`, when
+/// given, hears of it at once (a test framework's failure).
 class ScriptedPrompts : public core::Prompts
 {
 public:
+    using Report = std::function<void(const std::string& problem)>;
+
+    explicit ScriptedPrompts(Report report = {})
+        : m_report(std::move(report))
+    {}
+
     /// The next message box is answered with `answer`.
     void Answer(core::MessageAnswer answer) { m_answers.push_back(Scripted{false, answer, {}}); }
     /// The next input box returns `raw` ("title,True"): the text before its last comma is typed into the
@@ -25,7 +33,7 @@ public:
     {
         m_asked.emplace_back(text);
         if (m_answers.empty() || m_answers.front().input) {
-            ADD_FAILURE() << "unexpected message box: " << text;
+            Unexpected("unexpected message box: ", text);
             return core::MessageAnswer::Cancel;
         }
         const auto answer = m_answers.front().answer;
@@ -33,12 +41,13 @@ public:
         return answer;
     }
 
-    std::string fInputBox(std::string_view, std::string_view message, std::string_view, std::string_view,
+    std::string fInputBox(std::string_view, std::string_view message, std::string_view initial, std::string_view,
                           std::size_t maxBytes) override
     {
         m_asked.emplace_back(message);
+        m_initialTexts.emplace_back(initial);
         if (m_answers.empty() || !m_answers.front().input) {
-            ADD_FAILURE() << "unexpected input box: " << message;
+            Unexpected("unexpected input box: ", message);
             return ",False";
         }
         const std::string raw = m_answers.front().raw;
@@ -53,22 +62,52 @@ public:
     int fOrgMsgBox(std::string_view, std::string_view message, std::string_view, std::string_view) override
     {
         m_asked.emplace_back(message);
-        ADD_FAILURE() << "unexpected two-button box: " << message;
+        Unexpected("unexpected two-button box: ", message);
         return -1;
     }
 
+    /// The texts of every box asked, in order.
     const std::vector<std::string>& Asked() const { return m_asked; }
+    /// The starting texts of the input boxes, in order.
+    const std::vector<std::string>& InitialTexts() const { return m_initialTexts; }
+    /// The questions the script had no answer for.
+    const std::vector<std::string>& Unexpected() const { return m_unexpected; }
     bool AllAnswered() const { return m_answers.empty(); }
 
+    /// What went wrong with the script: the unexpected questions, or answers left over; empty when
+    /// nothing did.
+    std::string Problem() const
+    {
+        std::string problem;
+        for (const std::string& question : m_unexpected) {
+            problem += (problem.empty() ? "" : " | ") + question;
+        }
+        if (problem.empty() && !AllAnswered()) {
+            problem = "scripted answers were left over";
+        }
+        return problem;
+    }
+
 private:
+    void Unexpected(const char* kind, std::string_view text)
+    {
+        m_unexpected.push_back(kind + std::string(text));
+        if (m_report) {
+            m_report(m_unexpected.back());
+        }
+    }
+
     struct Scripted
     {
         bool input = false;
         core::MessageAnswer answer = core::MessageAnswer::Cancel;
         std::string raw;
     };
+    Report m_report;
     std::deque<Scripted> m_answers;
     std::vector<std::string> m_asked;
+    std::vector<std::string> m_initialTexts;
+    std::vector<std::string> m_unexpected;
 };
 
 } // namespace corvane::testing

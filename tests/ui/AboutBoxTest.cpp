@@ -2,7 +2,8 @@
 // step of starting the system information program; and the Linux desktop's answers.
 #include "ui/AboutBox.h"
 
-#include "UiScriptedPrompts.h"
+#include "WindowTest.h"
+#include "core/Version.h"
 #include "ui/SystemInfo.h"
 
 #include <QDir>
@@ -82,11 +83,12 @@ private slots:
 void AboutBoxTest::showsTitleAndVersion()
 {
     FakeServices services;
-    testing::UiScriptedPrompts prompts;
+    testing::ScriptedPrompts prompts;
     AboutBox box("/opt/corvane", services, &prompts);
     QCOMPARE(box.windowTitle(), QStringLiteral("MPEG Corvane Version infomation"));
     QCOMPARE(box.findChild<QLabel*>(QStringLiteral("lblTitle"))->text(), QStringLiteral("MPEG Corvane"));
-    QCOMPARE(box.findChild<QLabel*>(QStringLiteral("lblVersion"))->text(), QStringLiteral("Version 1.8.0"));
+    QCOMPARE(box.findChild<QLabel*>(QStringLiteral("lblVersion"))->text(),
+             QStringLiteral("Version ") + QLatin1String(core::kVersionDotted));
     auto* link = box.findChild<QLabel*>(QStringLiteral("Label2"));
     QCOMPARE(link->text(), QStringLiteral("Home Page"));
     QCOMPARE(link->toolTip(), QStringLiteral("Visit my site"));
@@ -106,7 +108,7 @@ void AboutBoxTest::escAndEnterClose()
 {
     for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
         FakeServices services;
-        testing::UiScriptedPrompts prompts;
+        testing::ScriptedPrompts prompts;
         AboutBox box("/opt/corvane", services, &prompts);
         box.show();
         box.activateWindow();
@@ -125,14 +127,14 @@ void AboutBoxTest::homePageOpensTheDocumentBesideTheProgram()
         if (present) {
             services.files.insert(document.toStdString());
         }
-        testing::UiScriptedPrompts prompts;
+        testing::ScriptedPrompts prompts;
         AboutBox box("/opt/corvane", services, &prompts);
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         QTest::mouseClick(box.findChild<QLabel*>(QStringLiteral("Label2")), Qt::LeftButton);
         // A missing document opens nothing and tells nothing.
         QCOMPARE(services.opened, present ? std::vector<QUrl>{QUrl::fromLocalFile(document)} : std::vector<QUrl>{});
-        QVERIFY(prompts.asked.isEmpty());
+        QVERIFY(testing::Asked(prompts).isEmpty());
         QVERIFY(box.isVisible());
     }
 
@@ -140,18 +142,18 @@ void AboutBoxTest::homePageOpensTheDocumentBesideTheProgram()
     FakeServices services;
     services.files.insert(document.toStdString());
     services.openSucceeds = false;
-    testing::UiScriptedPrompts prompts;
+    testing::ScriptedPrompts prompts;
     prompts.Answer(core::MessageAnswer::Ok);
     AboutBox box("/opt/corvane", services, &prompts);
     box.SetLanguage("English");
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     QTest::mouseClick(box.findChild<QLabel*>(QStringLiteral("Label2")), Qt::LeftButton);
-    QCOMPARE(prompts.asked.size(), 1);
-    QVERIFY2(
-        prompts.asked.front().startsWith(QStringLiteral("No application on this desktop opens the help document.")),
-        qPrintable(prompts.asked.front()));
-    QVERIFY(prompts.asked.front().endsWith(document));
+    QCOMPARE(testing::Asked(prompts).size(), 1);
+    QVERIFY2(testing::Asked(prompts).front().startsWith(
+                 QStringLiteral("No application on this desktop opens the help document.")),
+             qPrintable(testing::Asked(prompts).front()));
+    QVERIFY(testing::Asked(prompts).front().endsWith(document));
 }
 
 void AboutBoxTest::systemInfoSteps()
@@ -187,7 +189,7 @@ void AboutBoxTest::systemInfoSteps()
             services.files.insert("/sys/MSINFO32.EXE");
         }
         services.startSucceeds = c.startSucceeds;
-        testing::UiScriptedPrompts prompts;
+        testing::ScriptedPrompts prompts;
         const bool fails = !c.startSucceeds || c.started == nullptr;
         if (fails) {
             prompts.Answer(core::MessageAnswer::Ok);
@@ -201,7 +203,8 @@ void AboutBoxTest::systemInfoSteps()
         QVERIFY2(services.started == expectedStarts, c.name);
         QCOMPARE(services.reads.front(), kPath);
         QVERIFY2((services.reads.size() == 2 && services.reads.back() == kLocation) == c.locationRead, c.name);
-        QVERIFY2(prompts.asked == (fails ? QStringList{QString::fromUtf8(kNoSystemInfo)} : QStringList{}), c.name);
+        QVERIFY2(testing::Asked(prompts) == (fails ? QStringList{QString::fromUtf8(kNoSystemInfo)} : QStringList{}),
+                 c.name);
         QVERIFY2(prompts.AllAnswered(), c.name);
         QVERIFY(box.isVisible());
     }
@@ -242,9 +245,6 @@ void AboutBoxTest::desktopFindsASystemInfoProgramOnThePath()
     QVERIFY(desktop.StartProgram(QStandardPaths::findExecutable(QStringLiteral("true")).toStdString()));
 }
 
-QObject* MakeAboutBoxTest()
-{
-    return new AboutBoxTest;
-}
+CORVANE_WINDOW_TEST_MAIN(AboutBoxTest)
 
 #include "AboutBoxTest.moc"

@@ -124,7 +124,7 @@ struct Figures
             } else {
                 automaticSeconds += f.lengths[k];
                 if (automaticAudio && *automaticAudio != f.audios[k]) {
-                    qFatal("the table's automatic tracks must share one audio bitrate");
+                    QTest::qFail("the table's automatic tracks must share one audio bitrate", __FILE__, __LINE__);
                 }
                 automaticAudio = f.audios[k];
             }
@@ -299,9 +299,6 @@ void CalcParityTest::commandLinesReadAsTheWindowTypes()
     }
 }
 
-QObject* MakeCalcParityTest()
-{
-    return new CalcParityTest;
-}
+CORVANE_WINDOW_TEST_MAIN(CalcParityTest)
 
 #include "CalcParityTest.moc"

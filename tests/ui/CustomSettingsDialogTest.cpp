@@ -2,8 +2,8 @@
 // behave and what its buttons leave in the defaults file.
 #include "ui/CustomSettingsDialog.h"
 
-#include "UiScriptedPrompts.h"
 #include "WindowFixture.h"
+#include "WindowTest.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -69,11 +69,7 @@ private:
     template <typename T>
     static T* Find(const QWidget* dialog, const char* name)
     {
-        auto* widget = dialog->findChild<T*>(QString::fromLatin1(name));
-        if (widget == nullptr) {
-            qFatal("no control %s", name);
-        }
-        return widget;
+        return testing::FindOrFail<T>(dialog, name);
     }
     static int Selected(const QWidget* dialog, const char* group)
     {
@@ -83,6 +79,7 @@ private:
     // Shows the dialog and makes it the active window, so that the focus can be checked.
     static void ShowActive(QWidget* dialog)
     {
+        testing::ExpectModal(dialog);
         dialog->show();
         dialog->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(dialog));
@@ -90,7 +87,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_folder;
     core::ProgramPaths m_paths;
-    testing::UiScriptedPrompts m_prompts;
+    testing::ScriptedPrompts m_prompts;
 };
 
 void CustomSettingsDialogTest::init()
@@ -101,7 +98,7 @@ void CustomSettingsDialogTest::init()
     QVERIFY(QFile::copy(QStringLiteral(CORVANE_RESOURCES_DIR "/language.ini"),
                         QDir(m_folder->path()).filePath(QStringLiteral("language.ini"))));
     m_paths = core::ProgramPaths::ForProgramFolder(m_folder->path().toStdString());
-    m_prompts = testing::UiScriptedPrompts();
+    m_prompts = testing::ScriptedPrompts();
 }
 
 void CustomSettingsDialogTest::showsTheStoredValues_data()
@@ -156,7 +153,7 @@ void CustomSettingsDialogTest::showsTheStoredValues()
     QCOMPARE(Find<QLineEdit>(dialog.get(), "UserConst")->isEnabled(), mode == 2);
     QCOMPARE(Find<QLabel>(dialog.get(), "Label2")->isEnabled(), mode == 2);
     QVERIFY(!Find<QPushButton>(dialog.get(), "OptLang(1)")->isEnabled());
-    QVERIFY(m_prompts.asked.isEmpty());
+    QVERIFY(testing::Asked(m_prompts).isEmpty());
 }
 
 void CustomSettingsDialogTest::captionsComeFromTheLanguageFile()
@@ -213,7 +210,7 @@ void CustomSettingsDialogTest::optionPressesMoveTheFocusAndLanguageNeedsARestart
     Press(Find<QPushButton>(dialog.get(), "OptFormat(1)"));
     QCOMPARE(QApplication::focusWidget(), sink);
     QCOMPARE(Selected(dialog.get(), "OptFormat"), 1);
-    QVERIFY(m_prompts.asked.isEmpty());
+    QVERIFY(testing::Asked(m_prompts).isEmpty());
 
     // The Japanese button is chosen by its press and tells of the restart at every press.
     for (int press = 1; press <= 2; ++press) {
@@ -222,14 +219,14 @@ void CustomSettingsDialogTest::optionPressesMoveTheFocusAndLanguageNeedsARestart
         Press(Find<QPushButton>(dialog.get(), "OptLang(0)"));
         QCOMPARE(QApplication::focusWidget(), sink);
         QCOMPARE(Selected(dialog.get(), "OptLang"), 0);
-        QCOMPARE(m_prompts.asked.size(), press);
-        QCOMPARE(m_prompts.asked.back(), QString::fromUtf8(kJapaneseNotice));
+        QCOMPARE(testing::Asked(m_prompts).size(), press);
+        QCOMPARE(testing::Asked(m_prompts).back(), QString::fromUtf8(kJapaneseNotice));
     }
     // The disabled English button takes no press at all.
     Press(Find<QPushButton>(dialog.get(), "OptLang(1)"));
-    QCOMPARE(m_prompts.asked.size(), 2);
+    QCOMPARE(testing::Asked(m_prompts).size(), 2);
     QCOMPARE(Selected(dialog.get(), "OptLang"), 0);
-    QVERIFY(m_prompts.unexpected.isEmpty());
+    QVERIFY(m_prompts.Unexpected().empty());
 }
 
 void CustomSettingsDialogTest::muxRatioKeysAreFiltered()
@@ -354,6 +351,7 @@ void CustomSettingsDialogTest::cancelAndCloseWriteNothing()
     WriteDefaults(stored);
     for (const bool byCloseBox : {false, true}) {
         const auto dialog = Open("English");
+        testing::ExpectModal(dialog.get());
         dialog->show();
         Find<QLineEdit>(dialog.get(), "MSize")->setText(QStringLiteral("650"));
         Press(Find<QPushButton>(dialog.get(), "OptFormat(1)"));
@@ -404,9 +402,6 @@ void CustomSettingsDialogTest::enterPressesOkEscCancels()
     }
 }
 
-QObject* MakeCustomSettingsDialogTest()
-{
-    return new CustomSettingsDialogTest;
-}
+CORVANE_WINDOW_TEST_MAIN(CustomSettingsDialogTest)
 
 #include "CustomSettingsDialogTest.moc"

@@ -1,4 +1,5 @@
 // The program's own input box and two-button box, built on their own and clicked.
+#include "WindowTest.h"
 #include "ui/InputBox.h"
 
 #include <QApplication>
@@ -114,9 +115,6 @@ void DialogsTest::inputBoxKeepsToItsByteLimit()
     QCOMPARE(field->text(), QStringLiteral("1.0145 and more than eight bytes"));
 }
 
-QObject* MakeDialogsTest()
-{
-    return new DialogsTest;
-}
+CORVANE_WINDOW_TEST_MAIN(DialogsTest)
 
 #include "DialogsTest.moc"

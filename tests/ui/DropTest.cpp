@@ -1,4 +1,5 @@
-// Media files dropped on a size box of the real window, measured by the command-line program.
+// Media files dropped on a size box of the real window, measured by a fake prober, and once end to end
+// by the command-line program beside the window.
 #include "WindowFixture.h"
 
 #include <QDropEvent>
@@ -18,14 +19,7 @@ class DropTest : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        QVERIFY(f.Prepare());
-        // The window measures through the command-line program beside it.
-        QVERIFY(QFile::copy(QStringLiteral(CORVANE_CLI), f.ProgramFile("mpeg-corvane-cli")));
-        f.StartAgain();
-        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
-    }
+    void init() { QVERIFY(f.Prepare()); }
     void cleanup()
     {
         const QString problem = f.Finish();
@@ -37,6 +31,16 @@ private slots:
     void doubleClickClearsTheRow();
 
 private:
+    // Starts the window; with `realProber` it measures through the command-line program beside it.
+    void Start(bool realProber)
+    {
+        if (realProber) {
+            QVERIFY(QFile::copy(QStringLiteral(CORVANE_CLI), f.ProgramFile("mpeg-corvane-cli")));
+        }
+        f.StartAgain("Japanese", false, realProber);
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    }
+
     // A WAV file of `seconds` of silence at 8 kHz, 8 bits, mono.
     QString Wav(const QString& name, int seconds)
     {
@@ -82,8 +86,9 @@ private:
 
 void DropTest::droppedFilesFillTheRowsFromTheOneDroppedOn()
 {
-    const QStringList files{Wav(QStringLiteral("one.wav"), 3), Wav(QStringLiteral("two.wav"), 5),
-                            Wav(QStringLiteral("three.wav"), 2)};
+    Start(false);
+    f.prober.answers = {{"one.wav", "3,done..."}, {"two.wav", "5,done..."}, {"three.wav", "2,done..."}};
+    const QStringList files{f.ProgramFile("one.wav"), f.ProgramFile("two.wav"), f.ProgramFile("three.wav")};
     f.prompts.Answer(core::MessageAnswer::Ok); // the report
     Drop("InfoLabel(8)", files, Qt::NoModifier);
     // The measuring runs once the drop event has returned.
@@ -92,7 +97,9 @@ void DropTest::droppedFilesFillTheRowsFromTheOneDroppedOn()
     QCOMPARE(tracks[8].Length, 3.0f);
     QCOMPARE(tracks[9].Length, 5.0f);
     QCOMPARE(tracks[10].Length, 2.0f);
-    QVERIFY(f.prompts.asked.back().contains(QStringLiteral("two.wav  5\r")));
+    QCOMPARE(f.prober.probed,
+             (std::vector<std::string>{files[0].toStdString(), files[1].toStdString(), files[2].toStdString()}));
+    QVERIFY(testing::Asked(f.prompts).back().contains(QStringLiteral("two.wav  5\r")));
     QCOMPARE(f.window->windowTitle(), QStringLiteral("MPEG Corvane"));
 
     // Text dropped on a box would bypass its key filter: it is refused.
@@ -106,6 +113,8 @@ void DropTest::droppedFilesFillTheRowsFromTheOneDroppedOn()
 
 void DropTest::aDropIsACopyAndANameKeepsItsBytes()
 {
+    // End to end: the command-line program measures a real file, whose name is no UTF-8.
+    Start(true);
     // A name from an old disc, in Shift-JIS bytes (テスト.wav): no UTF-8 spells it.
     const QByteArray folder = QFile::encodeName(QFileInfo(Wav(QStringLiteral("plain.wav"), 3)).absolutePath());
     const QByteArray path = folder + "/\x83\x65\x83\x58\x83\x67.wav";
@@ -143,6 +152,7 @@ void DropTest::aDropIsACopyAndANameKeepsItsBytes()
 
 void DropTest::doubleClickClearsTheRow()
 {
+    Start(false);
     auto* length = f.Find<QLineEdit>("LengthS(4)");
     length->selectAll();
     QTest::keyClicks(length, QStringLiteral("300"));
@@ -152,9 +162,6 @@ void DropTest::doubleClickClearsTheRow()
     QVERIFY(length->hasFocus());
 }
 
-QObject* MakeDropTest()
-{
-    return new DropTest;
-}
+CORVANE_WINDOW_TEST_MAIN(DropTest)
 
 #include "DropTest.moc"

@@ -47,7 +47,8 @@ ui::FittedText FittedOf(const QWidget* widget)
     if (const auto* edit = qobject_cast<const ui::FigureEdit*>(widget)) {
         return edit->Fitted();
     }
-    qFatal("%s is no figure box", qPrintable(widget->objectName()));
+    QTest::qFail(qPrintable(widget->objectName() + QStringLiteral(" is no figure box")), __FILE__, __LINE__);
+    return {};
 }
 
 /// The widest text of `count` characters that figures are made of, in `font`.
@@ -72,7 +73,8 @@ QRect DesignedRect(const char* name)
                     ui::twips(design.place.height)};
         }
     }
-    qFatal("no control %s", name);
+    QTest::qFail(qPrintable(QStringLiteral("no control ") + QLatin1String(name)), __FILE__, __LINE__);
+    return {};
 }
 
 // WCAG 2: relative luminance of an sRGB colour, and the contrast ratio of two colours.
@@ -312,9 +314,6 @@ void FigureBoxesTest::disabledBitrateBoxesStayReadable()
     }
 }
 
-QObject* MakeFigureBoxesTest()
-{
-    return new FigureBoxesTest;
-}
+CORVANE_WINDOW_TEST_MAIN(FigureBoxesTest)
 
 #include "FigureBoxesTest.moc"

@@ -194,9 +194,10 @@ void Form1Test::firstRunCreatesTheDefaultsAndGreets()
     f.prompts.Answer(core::MessageAnswer::Ok);
     f.StartWindow();
     QVERIFY(QFile::exists(DataFile("default.ini")));
-    QCOMPARE(f.prompts.asked.size(), 2);
-    QVERIFY(f.prompts.asked[0].startsWith(QStringLiteral("MPEG Corvaneをご利用頂きありがとうございます。\r\n")));
-    QVERIFY(f.prompts.asked[1].contains(QStringLiteral("Tutorial")));
+    QCOMPARE(testing::Asked(f.prompts).size(), 2);
+    QVERIFY(
+        testing::Asked(f.prompts)[0].startsWith(QStringLiteral("MPEG Corvaneをご利用頂きありがとうございます。\r\n")));
+    QVERIFY(testing::Asked(f.prompts)[1].contains(QStringLiteral("Tutorial")));
     QVERIFY(Find<QLabel>("LblOpenedName")->text().startsWith(QStringLiteral("サンプル")));
     QVERIFY(f.window->windowTitle().startsWith(QStringLiteral("MPEG Corvane  ")));
 }
@@ -301,9 +302,6 @@ void Form1Test::longCaptionsAreShownCutAndKeptWhole()
     QCOMPARE(Find<QLabel>("LblOpenedName")->text(), QStringLiteral("Disc 1"));
 }
 
-QObject* MakeForm1Test()
-{
-    return new Form1Test;
-}
+CORVANE_WINDOW_TEST_MAIN(Form1Test)
 
 #include "Form1Test.moc"

@@ -246,9 +246,6 @@ void HeadlessParityTest::sequencesThatOnceDiverged()
     Run(testing::ParseActions(actions), QString::fromLatin1(QTest::currentDataTag()));
 }
 
-QObject* MakeHeadlessParityTest()
-{
-    return new HeadlessParityTest;
-}
+CORVANE_WINDOW_TEST_MAIN(HeadlessParityTest)
 
 #include "HeadlessParityTest.moc"

@@ -47,6 +47,7 @@ private:
     template <typename Dialog>
     bool RunModal(const char* item, const std::function<void(Dialog*)>& drive)
     {
+        const testing::ExpectModalBoxes expected;
         bool driven = false;
         QTimer::singleShot(0, this, [&] {
             QWidget* modal = QApplication::activeModalWidget();
@@ -140,15 +141,13 @@ void MenuDialogsTest::helpWithoutAViewerGivesThePath()
     f.prompts.Answer(core::MessageAnswer::Ok);
     Menu("mnuMenu(10)")->trigger();
     qputenv("PATH", path);
-    QCOMPARE(f.prompts.asked.size(), 1);
-    QVERIFY2(f.prompts.asked.front().contains(QStringLiteral("ヘルプの文書を開くアプリケーションがありません")),
-             qPrintable(f.prompts.asked.front()));
-    QVERIFY2(f.prompts.asked.front().endsWith(document), qPrintable(f.prompts.asked.front()));
+    QCOMPARE(testing::Asked(f.prompts).size(), 1);
+    QVERIFY2(
+        testing::Asked(f.prompts).front().contains(QStringLiteral("ヘルプの文書を開くアプリケーションがありません")),
+        qPrintable(testing::Asked(f.prompts).front()));
+    QVERIFY2(testing::Asked(f.prompts).front().endsWith(document), qPrintable(testing::Asked(f.prompts).front()));
 }
 
-QObject* MakeMenuDialogsTest()
-{
-    return new MenuDialogsTest;
-}
+CORVANE_WINDOW_TEST_MAIN(MenuDialogsTest)
 
 #include "MenuDialogsTest.moc"

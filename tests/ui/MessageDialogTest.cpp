@@ -2,6 +2,7 @@
 // under a real X server with a window manager, where the frame it draws counts too.
 #include "ui/MessageDialog.h"
 
+#include "WindowTest.h"
 #include "core/Prompts.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@ private slots:
 private:
     static void ShowActive(QWidget* box)
     {
+        corvane::testing::ExpectModal(box);
         box->show();
         box->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(box));
@@ -156,14 +158,6 @@ void MessageDialogTest::aFewLongLinesShowWholeWithoutScrolling()
     }
 }
 
-int main(int argc, char* argv[])
-{
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    MessageDialogTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+CORVANE_WINDOW_TEST_MAIN(MessageDialogTest)
 
 #include "MessageDialogTest.moc"

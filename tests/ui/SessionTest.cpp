@@ -37,9 +37,9 @@ private slots:
     void aSignalEndsADropAtTheFileAtHand();
 
 private:
-    void Start(bool realDialogs)
+    void Start(bool realDialogs, bool realProber)
     {
-        f.StartAgain("Japanese", realDialogs);
+        f.StartAgain("Japanese", realDialogs, realProber);
         m_guard = std::make_unique<ui::SessionGuard>(*f.window);
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
         auto* length = f.Find<QLineEdit>("LengthS(0)");
@@ -60,7 +60,8 @@ private:
 
 void SessionTest::aSignalRejectsTheOpenBoxAndShutsDown()
 {
-    Start(true);
+    const testing::ExpectModalBoxes inputBox;
+    Start(true, false);
     // Save button 1 asks for a title in the real input box; the signal comes while it waits, with a
     // title typed.
     QTimer signalOverTheBox;
@@ -89,7 +90,7 @@ void SessionTest::aSignalEndsADropAtTheFileAtHand()
     helper.write("#!/bin/sh\nexec sleep 600\n");
     helper.close();
     QVERIFY(helper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    Start(false);
+    Start(false, true);
 
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(f.ProgramFile("language.ini")), QUrl::fromLocalFile(f.ProgramFile("a.mpg"))});
@@ -104,18 +105,10 @@ void SessionTest::aSignalEndsADropAtTheFileAtHand()
     sender.join();
     // The cut answer was not stored, the second file never measured, and no report asked for an OK.
     QCOMPARE(f.window->Core().Plan().Tracks[0].Length, 3600.0f);
-    QVERIFY(f.prompts.asked.isEmpty());
+    QVERIFY(testing::Asked(f.prompts).isEmpty());
     ExpectLastWork("0=0,1593,0,224,3600,0");
 }
 
-int main(int argc, char* argv[])
-{
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    SessionTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+CORVANE_WINDOW_TEST_MAIN(SessionTest)
 
 #include "SessionTest.moc"

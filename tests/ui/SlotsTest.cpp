@@ -188,8 +188,9 @@ void SlotsTest::muxRatioPrompt()
     f.prompts.Answer(core::MessageAnswer::Ok); // "１以上を指定してください"
     f.prompts.Input("1.2,True");
     QTest::mouseClick(user, Qt::RightButton);
-    QCOMPARE(f.prompts.initialTexts, (QStringList{QStringLiteral("1.0119"), QStringLiteral("1.0119")}));
-    QCOMPARE(f.prompts.asked[1], QStringLiteral("１以上を指定してください"));
+    QCOMPARE(testing::ToQStringList(f.prompts.InitialTexts()),
+             (QStringList{QStringLiteral("1.0119"), QStringLiteral("1.0119")}));
+    QCOMPARE(testing::Asked(f.prompts)[1], QStringLiteral("１以上を指定してください"));
     QCOMPARE(f.window->Core().Plan().UserMuxRatio, 1.2);
     QVERIFY(f.Find<QPushButton>("OptMpeg(4)")->isChecked()); // the mode stays
 
@@ -211,16 +212,13 @@ void SlotsTest::menuLoadsTheFixedWorks()
 {
     f.prompts.Answer(core::MessageAnswer::Ok);
     Menu("mnuMenu(4)");
-    QCOMPARE(f.prompts.asked.back(), QStringLiteral("保存されたデータがありません。"));
+    QCOMPARE(testing::Asked(f.prompts).back(), QStringLiteral("保存されたデータがありません。"));
 
     Menu("mnuMenu(2)");
     QVERIFY(f.Find<QLabel>("LblOpenedName")->text().startsWith(QStringLiteral("サンプル")));
     QCOMPARE(f.window->Core().Paths().WorkFolder, f.window->Core().Paths().DataPath);
 }
 
-QObject* MakeSlotsTest()
-{
-    return new SlotsTest;
-}
+CORVANE_WINDOW_TEST_MAIN(SlotsTest)
 
 #include "SlotsTest.moc"

@@ -1,6 +1,8 @@
 // Window procedures of widgets and the subclass registry: install, dispatch, release and destroy.
 #include "ui/Subclass.h"
 
+#include "WindowTest.h"
+
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -280,9 +282,6 @@ void SubclassTest::aThrowingListenerChangesNoResult()
     SetWindowProc(&widget, DefaultWindowProc);
 }
 
-QObject* MakeSubclassTest()
-{
-    return new SubclassTest;
-}
+CORVANE_WINDOW_TEST_MAIN(SubclassTest)
 
 #include "SubclassTest.moc"

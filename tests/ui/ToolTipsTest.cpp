@@ -95,14 +95,11 @@ void ToolTipsTest::helpMissingTellsTheUser()
     f.StartAgain();
     f.prompts.Answer(core::MessageAnswer::Ok);
     f.window->findChild<QAction*>(QStringLiteral("mnuMenu(10)"))->trigger();
-    QCOMPARE(f.prompts.asked.back(),
+    QCOMPARE(testing::Asked(f.prompts).back(),
              QStringLiteral(
                  "ヘルプが開けません。\rファイルが存在しないか、HTML Help Componentがインストールされていません"));
 }
 
-QObject* MakeToolTipsTest()
-{
-    return new ToolTipsTest;
-}
+CORVANE_WINDOW_TEST_MAIN(ToolTipsTest)
 
 #include "ToolTipsTest.moc"

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "UiScriptedPrompts.h"
+#include "WindowTest.h"
+#include "core/MediaProber.h"
 #include "ui/Form1.h"
 
 #include <QDir>
@@ -8,9 +9,28 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <map>
 #include <memory>
+#include <string>
 
 namespace corvane::testing {
+
+/// Measures dropped files from a table of answers by file name, instead of the command-line program;
+/// a file not in the table fails as a file that is no media does. Records the paths asked, in order.
+class FakeProber : public core::MediaProber
+{
+public:
+    std::string ProbeMediaLength(const std::string& path) override
+    {
+        probed.push_back(path);
+        const auto slash = path.rfind('/');
+        const auto answer = answers.find(slash == std::string::npos ? path : path.substr(slash + 1));
+        return answer == answers.end() ? "0,failed..." : answer->second;
+    }
+
+    std::map<std::string, std::string> answers; ///< file name -> answer ("3,done...")
+    std::vector<std::string> probed;
+};
 
 /// A fresh program folder with the shipped resources, and the main window started on it with
 /// scripted answers to its questions.
@@ -30,14 +50,16 @@ public:
                 return false;
             }
         }
-        prompts = UiScriptedPrompts();
+        prompts = ScriptedPrompts();
+        prober = FakeProber();
         return true;
     }
 
     /// Starts the window as on any run after the first: a defaults file is there already, naming
     /// `language` when it is written here. Its questions go to `prompts`, or with `realDialogs` to the
-    /// real modal boxes.
-    void StartAgain(const char* language = "Japanese", bool realDialogs = false)
+    /// real modal boxes; dropped files are measured by `prober`, or with `realProber` by the
+    /// command-line program in the program folder.
+    void StartAgain(const char* language = "Japanese", bool realDialogs = false, bool realProber = false)
     {
         QDir(m_folder->path()).mkpath(QStringLiteral("data"));
         QFile defaults(DataFile("default.ini"));
@@ -48,14 +70,16 @@ public:
             defaults.write("\r\n");
             defaults.close();
         }
-        StartWindow(realDialogs);
+        StartWindow(realDialogs, realProber);
     }
 
     /// Starts the window on the folder as it is; its questions go to `prompts`, or with `realDialogs`
-    /// to the real modal boxes.
-    void StartWindow(bool realDialogs = false)
+    /// to the real modal boxes; dropped files are measured by `prober`, or with `realProber` by the
+    /// command-line program in the program folder.
+    void StartWindow(bool realDialogs = false, bool realProber = false)
     {
-        window = std::make_unique<ui::Form1>(m_folder->path().toStdString(), realDialogs ? nullptr : &prompts);
+        window = std::make_unique<ui::Form1>(m_folder->path().toStdString(), realDialogs ? nullptr : &prompts,
+                                             realProber ? nullptr : &prober);
         window->StartUp();
     }
 
@@ -63,24 +87,15 @@ public:
     QString Finish()
     {
         window.reset();
-        QString problem;
-        if (!prompts.unexpected.isEmpty()) {
-            problem = QStringLiteral("unexpected questions: ") + prompts.unexpected.join(QStringLiteral(" | "));
-        } else if (!prompts.AllAnswered()) {
-            problem = QStringLiteral("scripted answers were left over");
-        }
         m_folder.reset();
-        return problem;
+        return QString::fromStdString(prompts.Problem());
     }
 
+    /// The window's control `name`. A missing one fails the test (see `FindOrFail`).
     template <typename T>
     T* Find(const char* name)
     {
-        auto* widget = window->findChild<T*>(QString::fromLatin1(name));
-        if (widget == nullptr) {
-            qFatal("no control %s", name);
-        }
-        return widget;
+        return FindOrFail<T>(window.get(), name);
     }
 
     /// A file beside the program.
@@ -97,7 +112,8 @@ public:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    UiScriptedPrompts prompts;
+    ScriptedPrompts prompts;
+    FakeProber prober;
     std::unique_ptr<ui::Form1> window;
 
 private:

@@ -171,7 +171,8 @@ inline std::vector<Action> ParseActions(const QString& sequence)
         }
         const auto action = Action::Parse(line);
         if (!action) {
-            qFatal("not an action: %s", qPrintable(line));
+            QTest::qFail(qPrintable(QStringLiteral("not an action: ") + line), __FILE__, __LINE__);
+            return {};
         }
         actions.push_back(*action);
     }
@@ -241,7 +242,7 @@ private:
             SetClipboard(a.text);
             return {};
         case Action::Kind::Click: {
-            if (QAction* action = qt().Action(name)) {
+            if (auto* action = m_qt.window->findChild<QAction*>(a.control)) {
                 action->trigger();
                 headless().Click(name);
                 return {};

@@ -58,7 +58,7 @@ protected:
         std::string ProbeMediaLength(const std::string& path) override { return probe(path); }
     };
 
-    ScriptedPrompts prompts;
+    ScriptedPrompts prompts{[](const std::string& problem) { ADD_FAILURE() << problem; }};
     FunctionProber prober;
     form::HeadlessForm h{prompts, prober};
     std::map<std::string, std::string> answers{{"/m/a.mpg", "60,done..."},

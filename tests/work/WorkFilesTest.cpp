@@ -72,7 +72,7 @@ protected:
     }
 
     TemporaryFolder folder;
-    ScriptedPrompts prompts;
+    ScriptedPrompts prompts{[](const std::string& problem) { ADD_FAILURE() << problem; }};
     form::HeadlessForm h{prompts};
 };
 
