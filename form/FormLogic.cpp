@@ -386,6 +386,7 @@ void FormLogic::OnNumericKeyDown(Event& e, int)
 }
 
 // Every slot operation takes its slot from the caption of the button in question.
+// The captions are the one record of the bank on screen, so a button always acts on the slot it shows.
 void FormLogic::OnLoadClick(Event&, int column)
 {
     work::LoadWork(m_core, m_core.view().Text(RowName("CmdLoad", column)));
