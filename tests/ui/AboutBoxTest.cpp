@@ -110,6 +110,7 @@ void AboutBoxTest::escAndEnterClose()
         FakeServices services;
         testing::ScriptedPrompts prompts;
         AboutBox box("/opt/corvane", services, &prompts);
+        corvane::testing::ExpectModal(&box);
         box.show();
         box.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&box));
@@ -129,6 +130,7 @@ void AboutBoxTest::homePageOpensTheDocumentBesideTheProgram()
         }
         testing::ScriptedPrompts prompts;
         AboutBox box("/opt/corvane", services, &prompts);
+        corvane::testing::ExpectModal(&box);
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         QTest::mouseClick(box.findChild<QLabel*>(QStringLiteral("Label2")), Qt::LeftButton);
@@ -146,6 +148,7 @@ void AboutBoxTest::homePageOpensTheDocumentBesideTheProgram()
     prompts.Answer(core::MessageAnswer::Ok);
     AboutBox box("/opt/corvane", services, &prompts);
     box.SetLanguage("English");
+    corvane::testing::ExpectModal(&box);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     QTest::mouseClick(box.findChild<QLabel*>(QStringLiteral("Label2")), Qt::LeftButton);
@@ -195,6 +198,7 @@ void AboutBoxTest::systemInfoSteps()
             prompts.Answer(core::MessageAnswer::Ok);
         }
         AboutBox box("/opt/corvane", services, &prompts);
+        corvane::testing::ExpectModal(&box);
         box.show();
         box.findChild<QPushButton*>(QStringLiteral("cmdSysInfo"))->click();
 

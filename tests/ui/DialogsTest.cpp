@@ -68,6 +68,7 @@ void DialogsTest::enterPressesOk()
     for (const auto& c : cases) {
         InputBox box;
         box.Setup(QStringLiteral("IndexName"), QStringLiteral("Input Save Name"), QStringLiteral("Disc 1"), QString());
+        corvane::testing::ExpectModal(&box);
         box.show();
         box.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&box));
