@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <map>
 #include <stdexcept>
 
@@ -310,6 +311,30 @@ const std::string& RowName(std::string_view arrayName, int row)
         it = names.emplace(std::string(arrayName), std::move(elements)).first;
     }
     return it->second.at(static_cast<std::size_t>(row));
+}
+
+const std::string& RowControl(ControlArray array, int index)
+{
+    static_assert(kRowElements == (1U << kRowCount) - 1, "a row array has one element per track row");
+    // Names are asked for on every refresh: make each once.
+    static const auto names = [] {
+        std::array<std::array<std::string, 32>, kControlNames.size()> made;
+        for (std::size_t e = 0; e < kControlNames.size(); ++e) {
+            for (int i = 0; i < 32; ++i) {
+                if ((kControlNames[e].elements >> i & 1U) != 0) {
+                    made[e][static_cast<std::size_t>(i)] = ElementName(kControlNames[e].name, i);
+                }
+            }
+        }
+        return made;
+    }();
+    const bool exists = index >= 0 && index < 32 && (array.Elements() >> index & 1U) != 0;
+    assert(exists && "no such element of the control array");
+    if (!exists) {
+        static const std::string none;
+        return none;
+    }
+    return names[array.Entry()][static_cast<std::size_t>(index)];
 }
 
 } // namespace corvane::core

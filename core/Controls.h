@@ -1,14 +1,125 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace corvane::core {
 
+/// A control of the main window, or a control array with the indices its elements have.
+struct ControlNameEntry
+{
+    std::string_view name;      ///< "MSize", or the array name "VideoBit"
+    std::uint32_t elements = 0; ///< bit i set: element i exists; 0 for a control that is no array
+};
+
+/// Elements 0 to 9, one per track row of a page.
+inline constexpr std::uint32_t kRowElements = 0x3FF;
+
+// clang-format off
+/// Every control name of the main window: `MainWindowControls` makes exactly these controls.
+inline constexpr std::array<ControlNameEntry, 36> kControlNames{{
+    {"Form1"},
+    {"MSize"}, {"UpDown1"}, {"LblAllABit"}, {"UDAllAudioBit"},
+    {"Label1", 0x3FFFF},                    // 0 to 17
+    {"Frame1", 0x1}, {"Frame2", 0xF},
+    {"OptFormat", 0x3}, {"OptByte", 0x3}, {"OptMpeg", 0x1F},
+    {"ChkOnTop"},
+    {"UsedLabel"}, {"SumtimeLabel"}, {"LblTime"}, {"AudioVolLabel"}, {"VideoVolLabel"}, {"VideoAudioVolLabel"},
+    {"ChangePage", 0x7F},                   // one option per page
+    {"Command1"},
+    {"LblOpenedName"}, {"LblSaveName"},
+    {"mnuMenu", 0x1455},                    // items 0, 2, 4, 6, 10 and 12
+    // The track rows and the work slots.
+    {"TrackNoLabel", kRowElements}, {"AudioCHK", kRowElements}, {"VideoCHK", kRowElements},
+    {"VideoBit", kRowElements}, {"AudioBit", kRowElements}, {"LengthS", kRowElements},
+    {"TimeLabel", kRowElements}, {"InfoLabel", kRowElements}, {"UDAudioBit", kRowElements},
+    {"UDVideoBit", kRowElements}, {"UDLength", kRowElements}, {"CmdSave", kRowElements},
+    {"CmdLoad", kRowElements},
+}};
+// clang-format on
+
+/// The table entry of the control or array called `name`, or nullptr.
+constexpr const ControlNameEntry* ControlEntryOf(std::string_view name)
+{
+    if (name.empty()) {
+        return nullptr;
+    }
+    for (const ControlNameEntry& entry : kControlNames) {
+        if (entry.name == name) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+/// Whether `name` ("MSize", "VideoBit(3)") is a control of the main window.
+constexpr bool IsControlName(std::string_view name)
+{
+    const auto paren = name.find('(');
+    if (paren == std::string_view::npos) {
+        const ControlNameEntry* entry = ControlEntryOf(name);
+        return entry != nullptr && entry->elements == 0;
+    }
+    const ControlNameEntry* entry = ControlEntryOf(name.substr(0, paren));
+    if (entry == nullptr || entry->elements == 0 || name.back() != ')') {
+        return false;
+    }
+    const std::string_view digits = name.substr(paren + 1, name.size() - paren - 2);
+    if (digits.empty() || digits.size() > 2 || (digits.size() == 2 && digits[0] == '0')) {
+        return false;
+    }
+    int index = 0;
+    for (const char digit : digits) {
+        if (digit < '0' || digit > '9') {
+            return false;
+        }
+        index = index * 10 + (digit - '0');
+    }
+    return index < 32 && (entry->elements >> index & 1U) != 0;
+}
+
+/// The control `name`, checked while compiling: a name that is not a control of the main window does
+/// not compile, so a mistyped name cannot reach the view.
+consteval std::string_view ControlNamed(std::string_view name)
+{
+    if (!IsControlName(name)) {
+        throw "not a control of the main window";
+    }
+    return name;
+}
+
+/// The name of a control array ("VideoBit"), checked while compiling as `ControlNamed` checks a control.
+class ControlArray
+{
+public:
+    consteval ControlArray(const char* name) // NOLINT(google-explicit-constructor): written as a literal
+        : m_entry(ControlEntryOf(name))
+    {
+        if (m_entry == nullptr || m_entry->elements == 0) {
+            throw "not a control array of the main window";
+        }
+    }
+
+    constexpr std::string_view Name() const { return m_entry->name; }
+    constexpr std::uint32_t Elements() const { return m_entry->elements; }
+    /// The place of the array in `kControlNames`.
+    constexpr std::size_t Entry() const { return static_cast<std::size_t>(m_entry - kControlNames.data()); }
+
+private:
+    const ControlNameEntry* m_entry;
+};
+
+/// Element `index` of the control array `array`: `RowControl("VideoBit", r)` is "VideoBit(r)". An index
+/// the array does not have (a track row outside 0 to 9) is a programming error and asserts; released
+/// builds then give the name of no control, which the views ignore.
+const std::string& RowControl(ControlArray array, int index);
+
 /// The button that takes the focus when the program moves it away from a field: it lies outside the
 /// client area, so the user never sees it.
-inline constexpr const char* kFocusSink = "Command1";
+inline constexpr const char* kFocusSink = ControlNamed("Command1").data();
 
 /// What kind of control a name stands for.
 enum class ControlKind

@@ -5,8 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdlib>
-#include <stdexcept>
+#include <utility>
 
 namespace corvane::core {
 
@@ -56,18 +57,20 @@ void HeadlessView::OrderFocusChain()
 
 HeadlessView::ControlState& HeadlessView::State(std::string_view name)
 {
-    const auto it = m_controls.find(name);
-    if (it == m_controls.end()) {
-        throw std::out_of_range("no control named " + std::string(name));
-    }
-    return it->second;
+    return const_cast<ControlState&>(std::as_const(*this).State(name));
 }
 
 const HeadlessView::ControlState& HeadlessView::State(std::string_view name) const
 {
+    // Names come from the checked table, so a miss is a programming error; released builds read and
+    // write a blank label that belongs to no control, since nothing may throw through an event.
+    static const ControlSpec nowhereDesign;
     const auto it = m_controls.find(name);
+    assert(it != m_controls.end() && "no such control");
     if (it == m_controls.end()) {
-        throw std::out_of_range("no control named " + std::string(name));
+        m_nowhere = ControlState{};
+        m_nowhere.design = &nowhereDesign;
+        return m_nowhere;
     }
     return it->second;
 }

@@ -125,6 +125,7 @@ private:
 
     EventRouter& m_events;
     std::map<std::string, ControlState, std::less<>> m_controls;
+    mutable ControlState m_nowhere; ///< what a name of no control reads and writes
     std::map<std::string, std::vector<std::string>, std::less<>> m_groups; ///< option group -> members
     std::string m_window;                         ///< the window's own name: it previews every key
     std::vector<const ControlSpec*> m_focusChain; ///< the Tab order, all controls but the window and menus

@@ -30,6 +30,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cassert>
 #include <stdexcept>
 
 namespace corvane::ui {
@@ -431,11 +432,13 @@ void QtView::StepSpin(const core::ControlSpec& spin, bool up)
 
 const QtView::Control& QtView::Find(std::string_view name) const
 {
+    // Names come from the checked table, so a miss is a programming error; released builds read it as
+    // a control without widget, which every operation leaves alone, since nothing may throw through
+    // the event dispatch.
+    static const Control nowhere;
     const auto it = m_controls.find(name);
-    if (it == m_controls.end()) {
-        throw std::out_of_range("no control named " + std::string(name));
-    }
-    return it->second;
+    assert(it != m_controls.end() && "no such control");
+    return it == m_controls.end() ? nowhere : it->second;
 }
 
 QWidget* QtView::Widget(std::string_view name) const
@@ -447,6 +450,9 @@ QWidget* QtView::Widget(std::string_view name) const
 std::string QtView::Text(std::string_view name) const
 {
     const Control& c = Find(name);
+    if (c.design == nullptr) {
+        return {};
+    }
     if (const auto uncut = m_uncut.find(name); uncut != m_uncut.end()) {
         return uncut->second;
     }
@@ -473,6 +479,9 @@ std::string QtView::Text(std::string_view name) const
 void QtView::SetText(std::string_view name, std::string_view text)
 {
     const Control& c = Find(name);
+    if (c.design == nullptr) {
+        return;
+    }
     // A caption shows at most what the window system can take; the program reads back the whole text.
     std::string cut;
     std::string_view shown = text;
@@ -563,6 +572,9 @@ void QtView::Select(std::string_view name)
 bool QtView::Enabled(std::string_view name) const
 {
     const Control& c = Find(name);
+    if (c.design == nullptr) {
+        return false;
+    }
     if (c.design->kind == ControlKind::Window) {
         return m_window.isEnabled();
     }
@@ -572,6 +584,9 @@ bool QtView::Enabled(std::string_view name) const
 void QtView::SetEnabled(std::string_view name, bool enabled)
 {
     const Control& c = Find(name);
+    if (c.design == nullptr) {
+        return;
+    }
     if (c.design->kind == ControlKind::Window) {
         m_window.setEnabled(enabled);
     } else if (c.action != nullptr) {

@@ -111,5 +111,35 @@ TEST(Controls, NameHelpers)
     EXPECT_EQ(RowName("LengthS", 4), "LengthS(4)");
 }
 
+TEST(Controls, CheckedNameTableHoldsExactlyTheWindowsControls)
+{
+    std::set<std::string> fromTable;
+    for (const auto& entry : kControlNames) {
+        if (entry.elements == 0) {
+            fromTable.insert(std::string(entry.name));
+        }
+        for (int i = 0; i < 32; ++i) {
+            if ((entry.elements >> i & 1U) != 0) {
+                fromTable.insert(ElementName(entry.name, i));
+            }
+        }
+    }
+    std::set<std::string> made;
+    for (const auto& c : MainWindowControls()) {
+        made.insert(c.name);
+        EXPECT_TRUE(IsControlName(c.name)) << c.name;
+    }
+    EXPECT_EQ(fromTable, made);
+
+    for (const char* name : {"Msize", "VideoBit", "VideoBit(10)", "VideoBit(03)", "VideoBit()", "VideoBit(3",
+                             "MSize(0)", "mnuMenu(1)", "Label1(18)", "ChangePage(7)", ""}) {
+        EXPECT_FALSE(IsControlName(name)) << name;
+    }
+    static_assert(ControlNamed("VideoBit(9)") == "VideoBit(9)");
+    EXPECT_EQ(RowControl("VideoBit", 9), "VideoBit(9)");
+    EXPECT_EQ(RowControl("mnuMenu", 12), "mnuMenu(12)");
+    EXPECT_EQ(&RowControl("CmdLoad", 3), &RowControl("CmdLoad", 3));
+}
+
 } // namespace
 } // namespace corvane::core
