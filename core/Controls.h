@@ -91,6 +91,17 @@ consteval std::string_view ControlNamed(std::string_view name)
     return name;
 }
 
+/// A plain control ("MSize") or a whole control array ("VideoBit"), checked while compiling: what a
+/// handler or a rule is written for.
+consteval std::string_view ControlOrArrayNamed(std::string_view name)
+{
+    const ControlNameEntry* entry = ControlEntryOf(name);
+    if (entry == nullptr) {
+        throw "neither a control nor a control array of the main window";
+    }
+    return entry->name;
+}
+
 /// The name of a control array ("VideoBit"), checked while compiling as `ControlNamed` checks a control.
 class ControlArray
 {

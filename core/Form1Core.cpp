@@ -67,24 +67,24 @@ void Form1Core::CalcBitrates()
 
 void Form1Core::CollectInputs()
 {
-    m_plan.MediaSize = ReadNumber(m_view.Text("MSize"));
-    m_plan.Format = m_view.Selected("OptFormat(0)") ? MediaFormat::VideoCD : MediaFormat::HDD;
-    m_plan.Unit = m_view.Selected("OptByte(0)") ? KbUnit::Bytes1000 : KbUnit::Bytes1024;
+    m_plan.MediaSize = ReadNumber(m_view.Text(ControlNamed("MSize")));
+    m_plan.Format = m_view.Selected(ControlNamed("OptFormat(0)")) ? MediaFormat::VideoCD : MediaFormat::HDD;
+    m_plan.Unit = m_view.Selected(ControlNamed("OptByte(0)")) ? KbUnit::Bytes1000 : KbUnit::Bytes1024;
     for (int k = 0; k < kMpegModeCount; ++k) {
-        if (m_view.Selected(RowName("OptMpeg", k))) {
+        if (m_view.Selected(RowControl("OptMpeg", k))) {
             m_plan.Mode = static_cast<MpegMode>(k);
         }
     }
 
     for (int r = 0; r < kRowCount; ++r) {
         Track& t = TrackAt(m_plan, m_plan.Page * kRowCount + r);
-        t.VideoFixed = static_cast<float>(m_view.Value(RowName("VideoCHK", r)));
-        t.AudioOwn = static_cast<std::int16_t>(m_view.Value(RowName("AudioCHK", r)));
-        const std::string video = m_view.Text(RowName("VideoBit", r));
+        t.VideoFixed = static_cast<float>(m_view.Value(RowControl("VideoCHK", r)));
+        t.AudioOwn = static_cast<std::int16_t>(m_view.Value(RowControl("AudioCHK", r)));
+        const std::string video = m_view.Text(RowControl("VideoBit", r));
         t.VideoBitrate = video.empty() ? 0 : RoundToInt32(ReadNumber(video));
         m_plan.VideoBoxEmpty[static_cast<std::size_t>(r)] = video.empty();
-        t.AudioBitrate = static_cast<float>(ReadNumber(m_view.Text(RowName("AudioBit", r))));
-        t.Length = static_cast<float>(ReadNumber(m_view.Text(RowName("LengthS", r))));
+        t.AudioBitrate = static_cast<float>(ReadNumber(m_view.Text(RowControl("AudioBit", r))));
+        t.Length = static_cast<float>(ReadNumber(m_view.Text(RowControl("LengthS", r))));
     }
 
     m_plan.UsedTracks = 0;
@@ -100,9 +100,9 @@ void Form1Core::RefreshDisplay(bool fullRefresh)
 {
     m_plan.Ready = false;
 
-    m_view.Select(RowName("OptFormat", static_cast<int>(m_plan.Format)));
-    m_view.Select(RowName("OptByte", static_cast<int>(m_plan.Unit)));
-    m_view.Select(RowName("OptMpeg", static_cast<int>(m_plan.Mode)));
+    m_view.Select(RowControl("OptFormat", static_cast<int>(m_plan.Format)));
+    m_view.Select(RowControl("OptByte", static_cast<int>(m_plan.Unit)));
+    m_view.Select(RowControl("OptMpeg", static_cast<int>(m_plan.Mode)));
 
     for (int r = 0; r < kRowCount; ++r) {
         // Each write below may run handlers; the track is read afresh after each.
@@ -110,18 +110,18 @@ void Form1Core::RefreshDisplay(bool fullRefresh)
         const Track& t = TrackAt(m_plan, i);
 
         const bool fixed = t.VideoFixed == 1;
-        m_view.SetValue(RowName("VideoCHK", r), static_cast<int>(t.VideoFixed));
-        m_view.SetEnabled(RowName("VideoBit", r), fixed);
-        m_view.SetEnabled(RowName("UDVideoBit", r), fixed);
+        m_view.SetValue(RowControl("VideoCHK", r), static_cast<int>(t.VideoFixed));
+        m_view.SetEnabled(RowControl("VideoBit", r), fixed);
+        m_view.SetEnabled(RowControl("UDVideoBit", r), fixed);
 
         const bool ownAudio = t.AudioOwn == 1;
-        m_view.SetValue(RowName("AudioCHK", r), t.AudioOwn);
-        m_view.SetEnabled(RowName("AudioBit", r), ownAudio);
-        m_view.SetEnabled(RowName("UDAudioBit", r), ownAudio);
+        m_view.SetValue(RowControl("AudioCHK", r), t.AudioOwn);
+        m_view.SetEnabled(RowControl("AudioBit", r), ownAudio);
+        m_view.SetEnabled(RowControl("UDAudioBit", r), ownAudio);
 
         // A fixed row keeps what was typed except on a full refresh, an automatic row shows the
         // computed rate, a row without length shows "0", and a row whose box was left empty stays empty.
-        const std::string& videoBox = RowName("VideoBit", r);
+        const std::string& videoBox = RowControl("VideoBit", r);
         if (m_plan.VideoBoxEmpty[static_cast<std::size_t>(r)]) {
             m_view.SetText(videoBox, "");
         } else {
@@ -137,26 +137,26 @@ void Form1Core::RefreshDisplay(bool fullRefresh)
         }
 
         if (fullRefresh) {
-            m_view.SetText(RowName("AudioBit", r), FormatFloat(t.AudioBitrate));
-            m_view.SetText(RowName("LengthS", r), FormatFloat(t.Length));
+            m_view.SetText(RowControl("AudioBit", r), FormatFloat(t.AudioBitrate));
+            m_view.SetText(RowControl("LengthS", r), FormatFloat(t.Length));
         }
-        m_view.SetText(RowName("InfoLabel", r), SizeLabelText(t.SizeMB));
+        m_view.SetText(RowControl("InfoLabel", r), SizeLabelText(t.SizeMB));
     }
 
     const std::int32_t wholeSeconds = RoundToInt32(m_plan.TotalSeconds);
-    m_view.SetText("LblTime", FormatInt(wholeSeconds / 3600) + ":" + FormatInt(wholeSeconds % 3600 / 60) + ":" +
-                                  FormatInt(wholeSeconds % 60));
-    m_view.SetText("AudioVolLabel", SizeLabelText(m_plan.AudioSizeMB));
-    m_view.SetText("UsedLabel", FormatInt(m_plan.UsedTracks));
-    m_view.SetText("VideoVolLabel", SizeLabelText(static_cast<double>(m_plan.VideoSizeKB) / 1024));
-    m_view.SetText("VideoAudioVolLabel", SizeLabelText(StreamSizeMB(m_plan)));
-    m_view.SetText("SumtimeLabel", FormatDouble(RoundToOneDecimal(m_plan.TotalSeconds)));
+    m_view.SetText(ControlNamed("LblTime"), FormatInt(wholeSeconds / 3600) + ":" + FormatInt(wholeSeconds % 3600 / 60) +
+                                                ":" + FormatInt(wholeSeconds % 60));
+    m_view.SetText(ControlNamed("AudioVolLabel"), SizeLabelText(m_plan.AudioSizeMB));
+    m_view.SetText(ControlNamed("UsedLabel"), FormatInt(m_plan.UsedTracks));
+    m_view.SetText(ControlNamed("VideoVolLabel"), SizeLabelText(static_cast<double>(m_plan.VideoSizeKB) / 1024));
+    m_view.SetText(ControlNamed("VideoAudioVolLabel"), SizeLabelText(StreamSizeMB(m_plan)));
+    m_view.SetText(ControlNamed("SumtimeLabel"), FormatDouble(RoundToOneDecimal(m_plan.TotalSeconds)));
     if (fullRefresh) {
-        m_view.SetText("MSize", FormatDouble(m_plan.MediaSize));
+        m_view.SetText(ControlNamed("MSize"), FormatDouble(m_plan.MediaSize));
     }
     // Selecting another page option runs its click: the nested ShowPage shows the plan's page.
-    m_view.Select(RowName("ChangePage", m_plan.Page));
-    m_view.SetText("LblAllABit", FormatDouble(m_plan.AllAudioBitrate));
+    m_view.Select(RowControl("ChangePage", m_plan.Page));
+    m_view.SetText(ControlNamed("LblAllABit"), FormatDouble(m_plan.AllAudioBitrate));
 
     m_plan.Ready = true;
 }
@@ -168,7 +168,7 @@ void Form1Core::ShowPage(int page)
         // The last two characters of "0" and the number: "01" .. "70".
         std::string number = FormatInt(page * kRowCount + k + 1);
         number.insert(0, 1, '0');
-        m_view.SetText(RowName("TrackNoLabel", k), number.substr(number.size() - 2));
+        m_view.SetText(RowControl("TrackNoLabel", k), number.substr(number.size() - 2));
     }
     m_plan.Page = static_cast<std::int16_t>(page);
     RefreshDisplay(true);
@@ -190,8 +190,8 @@ void Form1Core::Clear()
 
     m_plan.MediaSize = m_defaults.DefaultMediaSize;
     m_plan.AllAudioBitrate = m_defaults.DefaultAudioBitrate;
-    m_view.SetText("MSize", FormatInt(m_defaults.DefaultMediaSize));
-    m_view.SetText("LblAllABit", FormatInt(m_defaults.DefaultAudioBitrate));
+    m_view.SetText(ControlNamed("MSize"), FormatInt(m_defaults.DefaultMediaSize));
+    m_view.SetText(ControlNamed("LblAllABit"), FormatInt(m_defaults.DefaultAudioBitrate));
 
     m_plan.VideoSizeKB = 0;
     m_plan.AudioSizeMB = 0;
@@ -204,12 +204,12 @@ void Form1Core::Clear()
     m_plan.Mode = ToMode(m_defaults.DefaultMode);
     m_plan.UserMuxRatio = m_defaults.DefaultUserMuxRatio;
 
-    m_view.Select("ChangePage(0)");
+    m_view.Select(ControlNamed("ChangePage(0)"));
     ShowPage(0);
 
-    m_view.SetText("LblOpenedName", "");
-    m_view.SetText("LblSaveName", "");
-    m_view.SetText("Form1", m_programTitle);
+    m_view.SetText(ControlNamed("LblOpenedName"), "");
+    m_view.SetText(ControlNamed("LblSaveName"), "");
+    m_view.SetText(ControlNamed("Form1"), m_programTitle);
 
     RefreshDisplay(true);
     m_plan.Ready = true;
@@ -219,16 +219,16 @@ void Form1Core::ShowSlotBank(int bank)
 {
     for (int k = 0; k < kRowCount; ++k) {
         const std::string caption = bank == 0 ? FormatInt(k) : FormatInt(bank) + FormatInt(k);
-        m_view.SetText(RowName("CmdSave", k), caption);
-        m_view.SetText(RowName("CmdLoad", k), caption);
-        m_view.SetEnabled(RowName("CmdLoad", k), m_workSlots[static_cast<std::size_t>(bank * kRowCount + k)].Exists);
+        m_view.SetText(RowControl("CmdSave", k), caption);
+        m_view.SetText(RowControl("CmdLoad", k), caption);
+        m_view.SetEnabled(RowControl("CmdLoad", k), m_workSlots[static_cast<std::size_t>(bank * kRowCount + k)].Exists);
     }
     m_bankSwitched = bank != 0;
 }
 
 void Form1Core::OnCommonAudioBitrateChanged()
 {
-    m_plan.AllAudioBitrate = ReadNumber(m_view.Text("LblAllABit"));
+    m_plan.AllAudioBitrate = ReadNumber(m_view.Text(ControlNamed("LblAllABit")));
     for (int i = 0; i <= std::min<int>(m_plan.LastTrackIndex, kLastTrackIndex); ++i) {
         Track& t = TrackAt(m_plan, i);
         if (t.AudioOwn == 0) {

@@ -1,5 +1,6 @@
 #include "core/NumericEditing.h"
 
+#include "core/Controls.h"
 #include "core/NumberText.h"
 #include "core/Utf8.h"
 
@@ -13,10 +14,10 @@ namespace {
 // clang-format off
 constexpr std::array<NumericFieldRule, 5> kFieldRules{{
     // name        integer  point  decimals  arrows
-    {"MSize",      7,       true,  2,        true},
-    {"LengthS",    5,       true,  2,        true},
-    {"VideoBit",   6,       false, 0,        true},
-    {"AudioBit",   3,       false, 0,        false},
+    {ControlNamed("MSize"),      7,       true,  2,        true},
+    {ControlArray("LengthS").Name(),    5,       true,  2,        true},
+    {ControlArray("VideoBit").Name(),   6,       false, 0,        true},
+    {ControlArray("AudioBit").Name(),   3,       false, 0,        false},
     {"UserConst",  1,       true,  10,       false},
 }};
 // clang-format on
