@@ -27,7 +27,7 @@ namespace corvane::form {
 namespace {
 
 using core::Event;
-using core::RowName;
+using core::RowControl;
 
 constexpr const char* kWelcome = "MPEG Corvaneをご利用頂きありがとうございます。\r\nサンプルファイルを開きますか？";
 constexpr const char* kReadTheTutorial = "使い方が分かりにくいですので、ヘルプのTutorialをお読みください。\r"
@@ -65,59 +65,59 @@ std::span<const FormLogic::HandlerEntry> FormLogic::Handlers()
     using F = FormLogic;
     static const std::array kTable{
         // The figures: an edit calculates once the display is ready.
-        HandlerEntry{"MSize", K::Change, &F::OnFigureEdited},
-        HandlerEntry{"VideoBit", K::Change, &F::OnFigureEdited},
-        HandlerEntry{"AudioBit", K::Change, &F::OnFigureEdited},
-        HandlerEntry{"LengthS", K::Change, &F::OnFigureEdited},
-        HandlerEntry{"VideoCHK", K::Click, &F::OnVideoFixedClick},
-        HandlerEntry{"AudioCHK", K::Click, &F::OnOwnAudioClick},
-        HandlerEntry{"OptFormat", K::Click, &F::OnFormatClick},
-        HandlerEntry{"OptByte", K::Click, &F::OnUnitClick},
-        HandlerEntry{"OptMpeg", K::Click, &F::OnModeClick},
+        HandlerEntry{core::ControlNamed("MSize"), K::Change, &F::OnFigureEdited},
+        HandlerEntry{core::ControlOrArrayNamed("VideoBit"), K::Change, &F::OnFigureEdited},
+        HandlerEntry{core::ControlOrArrayNamed("AudioBit"), K::Change, &F::OnFigureEdited},
+        HandlerEntry{core::ControlOrArrayNamed("LengthS"), K::Change, &F::OnFigureEdited},
+        HandlerEntry{core::ControlOrArrayNamed("VideoCHK"), K::Click, &F::OnVideoFixedClick},
+        HandlerEntry{core::ControlOrArrayNamed("AudioCHK"), K::Click, &F::OnOwnAudioClick},
+        HandlerEntry{core::ControlOrArrayNamed("OptFormat"), K::Click, &F::OnFormatClick},
+        HandlerEntry{core::ControlOrArrayNamed("OptByte"), K::Click, &F::OnUnitClick},
+        HandlerEntry{core::ControlOrArrayNamed("OptMpeg"), K::Click, &F::OnModeClick},
         // Pressing an option hands the focus to the off-screen button, so no option shows a focus frame.
-        HandlerEntry{"OptFormat", K::MouseDown, &F::FocusSink},
-        HandlerEntry{"OptByte", K::MouseDown, &F::FocusSink},
-        HandlerEntry{"OptMpeg", K::MouseDown, &F::FocusSink},
-        HandlerEntry{"OptMpeg", K::MouseDown, &F::OnModeMouseDown},
+        HandlerEntry{core::ControlOrArrayNamed("OptFormat"), K::MouseDown, &F::FocusSink},
+        HandlerEntry{core::ControlOrArrayNamed("OptByte"), K::MouseDown, &F::FocusSink},
+        HandlerEntry{core::ControlOrArrayNamed("OptMpeg"), K::MouseDown, &F::FocusSink},
+        HandlerEntry{core::ControlOrArrayNamed("OptMpeg"), K::MouseDown, &F::OnModeMouseDown},
         // The pages.
-        HandlerEntry{"ChangePage", K::Click, &F::OnPageClick},
-        HandlerEntry{"ChangePage", K::MouseDown, &F::OnPageMouseDown},
+        HandlerEntry{core::ControlOrArrayNamed("ChangePage"), K::Click, &F::OnPageClick},
+        HandlerEntry{core::ControlOrArrayNamed("ChangePage"), K::MouseDown, &F::OnPageMouseDown},
         // The menu.
-        HandlerEntry{"mnuMenu", K::Click, &F::OnMenuClick},
+        HandlerEntry{core::ControlOrArrayNamed("mnuMenu"), K::Click, &F::OnMenuClick},
         // The window sees every key first: the slot banks.
-        HandlerEntry{"Form1", K::KeyDown, &F::OnWindowKeyDown},
-        HandlerEntry{"Form1", K::KeyUp, &F::OnWindowKeyUp},
+        HandlerEntry{core::ControlNamed("Form1"), K::KeyDown, &F::OnWindowKeyDown},
+        HandlerEntry{core::ControlNamed("Form1"), K::KeyUp, &F::OnWindowKeyUp},
         // The rows' size boxes and the common audio rate.
-        HandlerEntry{"InfoLabel", K::DoubleClick, &F::OnSizeBoxDoubleClick},
-        HandlerEntry{"UDAllAudioBit", K::Change, &F::OnCommonAudioStepped},
-        HandlerEntry{"ChkOnTop", K::Click, &F::OnTopMostClick},
+        HandlerEntry{core::ControlOrArrayNamed("InfoLabel"), K::DoubleClick, &F::OnSizeBoxDoubleClick},
+        HandlerEntry{core::ControlNamed("UDAllAudioBit"), K::Change, &F::OnCommonAudioStepped},
+        HandlerEntry{core::ControlNamed("ChkOnTop"), K::Click, &F::OnTopMostClick},
         // Boxes that only the program writes take no keys. A click on one takes the focus away from the
         // box the user left, so that a key typed next edits no other box.
-        HandlerEntry{"LblAllABit", K::KeyPress, &F::OnProgramBoxKey},
-        HandlerEntry{"LblAllABit", K::KeyDown, &F::OnProgramBoxKey},
-        HandlerEntry{"LblAllABit", K::MouseDown, &F::FocusSink},
-        HandlerEntry{"InfoLabel", K::KeyPress, &F::OnProgramBoxKey},
-        HandlerEntry{"InfoLabel", K::KeyDown, &F::OnProgramBoxKey},
-        HandlerEntry{"InfoLabel", K::MouseDown, &F::FocusSink},
+        HandlerEntry{core::ControlNamed("LblAllABit"), K::KeyPress, &F::OnProgramBoxKey},
+        HandlerEntry{core::ControlNamed("LblAllABit"), K::KeyDown, &F::OnProgramBoxKey},
+        HandlerEntry{core::ControlNamed("LblAllABit"), K::MouseDown, &F::FocusSink},
+        HandlerEntry{core::ControlOrArrayNamed("InfoLabel"), K::KeyPress, &F::OnProgramBoxKey},
+        HandlerEntry{core::ControlOrArrayNamed("InfoLabel"), K::KeyDown, &F::OnProgramBoxKey},
+        HandlerEntry{core::ControlOrArrayNamed("InfoLabel"), K::MouseDown, &F::FocusSink},
         // The numeric fields refuse every key that would leave something other than a number within
         // their limits, and step their value with Up and Down.
-        HandlerEntry{"MSize", K::KeyPress, &F::OnNumericKeyPress},
-        HandlerEntry{"LengthS", K::KeyPress, &F::OnNumericKeyPress},
-        HandlerEntry{"VideoBit", K::KeyPress, &F::OnNumericKeyPress},
-        HandlerEntry{"AudioBit", K::KeyPress, &F::OnNumericKeyPress},
-        HandlerEntry{"MSize", K::KeyDown, &F::OnNumericKeyDown},
-        HandlerEntry{"LengthS", K::KeyDown, &F::OnNumericKeyDown},
-        HandlerEntry{"VideoBit", K::KeyDown, &F::OnNumericKeyDown},
+        HandlerEntry{core::ControlNamed("MSize"), K::KeyPress, &F::OnNumericKeyPress},
+        HandlerEntry{core::ControlOrArrayNamed("LengthS"), K::KeyPress, &F::OnNumericKeyPress},
+        HandlerEntry{core::ControlOrArrayNamed("VideoBit"), K::KeyPress, &F::OnNumericKeyPress},
+        HandlerEntry{core::ControlOrArrayNamed("AudioBit"), K::KeyPress, &F::OnNumericKeyPress},
+        HandlerEntry{core::ControlNamed("MSize"), K::KeyDown, &F::OnNumericKeyDown},
+        HandlerEntry{core::ControlOrArrayNamed("LengthS"), K::KeyDown, &F::OnNumericKeyDown},
+        HandlerEntry{core::ControlOrArrayNamed("VideoBit"), K::KeyDown, &F::OnNumericKeyDown},
         // The slot buttons: load, delete, save, and the slot's title on hover.
-        HandlerEntry{"CmdLoad", K::Click, &F::OnLoadClick},
-        HandlerEntry{"CmdLoad", K::MouseDown, &F::OnLoadMouseDown},
-        HandlerEntry{"CmdSave", K::Click, &F::OnSaveClick},
-        HandlerEntry{"CmdLoad", K::MouseMove, &F::OnSlotHover},
-        HandlerEntry{"CmdLoad", K::MouseUp, &F::FocusSink},
-        HandlerEntry{"CmdSave", K::MouseMove, &F::OnSlotHover},
-        HandlerEntry{"CmdSave", K::MouseUp, &F::FocusSink},
+        HandlerEntry{core::ControlOrArrayNamed("CmdLoad"), K::Click, &F::OnLoadClick},
+        HandlerEntry{core::ControlOrArrayNamed("CmdLoad"), K::MouseDown, &F::OnLoadMouseDown},
+        HandlerEntry{core::ControlOrArrayNamed("CmdSave"), K::Click, &F::OnSaveClick},
+        HandlerEntry{core::ControlOrArrayNamed("CmdLoad"), K::MouseMove, &F::OnSlotHover},
+        HandlerEntry{core::ControlOrArrayNamed("CmdLoad"), K::MouseUp, &F::FocusSink},
+        HandlerEntry{core::ControlOrArrayNamed("CmdSave"), K::MouseMove, &F::OnSlotHover},
+        HandlerEntry{core::ControlOrArrayNamed("CmdSave"), K::MouseUp, &F::FocusSink},
         // Media files dropped on a row's size box.
-        HandlerEntry{"InfoLabel", K::Drop, &F::OnDrop},
+        HandlerEntry{core::ControlOrArrayNamed("InfoLabel"), K::Drop, &F::OnDrop},
     };
     return kTable;
 }
@@ -264,8 +264,8 @@ void FormLogic::OnOwnAudioClick(Event&, int row)
 {
     core::View& view = m_core.view();
     // Back to the common audio bitrate when the row's own is switched off.
-    if (view.Value(RowName("AudioCHK", row)) == 0) {
-        view.SetText(RowName("AudioBit", row), view.Text("LblAllABit"));
+    if (view.Value(RowControl("AudioCHK", row)) == 0) {
+        view.SetText(RowControl("AudioBit", row), view.Text(core::ControlNamed("LblAllABit")));
     }
     m_core.RequestCalc();
 }
@@ -335,12 +335,12 @@ void FormLogic::OnWindowKeyUp(Event& e, int)
 void FormLogic::OnSizeBoxDoubleClick(Event&, int row)
 {
     core::View& view = m_core.view();
-    view.SetValue(RowName("VideoCHK", row), 0);
-    view.SetValue(RowName("AudioCHK", row), 0);
-    view.SetText(RowName("VideoBit", row), "0");
-    view.SetText(RowName("AudioBit", row), core::FormatDouble(m_core.Plan().AllAudioBitrate));
-    view.SetText(RowName("LengthS", row), "0");
-    view.SetFocus(RowName("LengthS", row));
+    view.SetValue(RowControl("VideoCHK", row), 0);
+    view.SetValue(RowControl("AudioCHK", row), 0);
+    view.SetText(RowControl("VideoBit", row), "0");
+    view.SetText(RowControl("AudioBit", row), core::FormatDouble(m_core.Plan().AllAudioBitrate));
+    view.SetText(RowControl("LengthS", row), "0");
+    view.SetFocus(RowControl("LengthS", row));
     m_core.RefreshDisplay(false);
     m_core.CalcBitrates();
 }
@@ -352,7 +352,7 @@ void FormLogic::OnCommonAudioStepped(Event&, int)
 
 void FormLogic::OnTopMostClick(Event&, int)
 {
-    m_core.view().SetTopMost(m_core.view().Value("ChkOnTop"));
+    m_core.view().SetTopMost(m_core.view().Value(core::ControlNamed("ChkOnTop")));
 }
 
 void FormLogic::OnProgramBoxKey(Event& e, int)
@@ -389,27 +389,27 @@ void FormLogic::OnNumericKeyDown(Event& e, int)
 // The captions are the one record of the bank on screen, so a button always acts on the slot it shows.
 void FormLogic::OnLoadClick(Event&, int column)
 {
-    work::LoadWork(m_core, m_core.view().Text(RowName("CmdLoad", column)));
+    work::LoadWork(m_core, m_core.view().Text(RowControl("CmdLoad", column)));
 }
 
 void FormLogic::OnLoadMouseDown(Event& e, int column)
 {
     if (e.button == core::mouse::kRight) {
         work::DeleteWorkSlot(m_core,
-                             core::RoundToInt32(core::ReadNumber(m_core.view().Text(RowName("CmdLoad", column)))));
+                             core::RoundToInt32(core::ReadNumber(m_core.view().Text(RowControl("CmdLoad", column)))));
     }
 }
 
 void FormLogic::OnSaveClick(Event&, int column)
 {
-    work::SaveWork(m_core, m_core.view().Text(RowName("CmdSave", column)), false);
+    work::SaveWork(m_core, m_core.view().Text(RowControl("CmdSave", column)), false);
     work::ScanWorkSlots(m_core);
 }
 
 // Hovering shows the title of the slot the column stands for.
 void FormLogic::OnSlotHover(Event&, int column)
 {
-    m_core.view().SetText("LblSaveName",
+    m_core.view().SetText(core::ControlNamed("LblSaveName"),
                           m_core.WorkSlots()[static_cast<std::size_t>(work::SlotShownIn(m_core, column))].Title);
 }
 
