@@ -17,7 +17,7 @@ namespace corvane::work {
 namespace {
 
 using core::Form1Core;
-using core::RowName;
+using core::RowControl;
 
 constexpr const char* kAtLeastOne = "１以上を指定してください";
 constexpr const char* kHelpFile = "MPEGCorvane.html";
@@ -28,7 +28,7 @@ constexpr const char* kNoHelp =
 
 int SlotShownIn(Form1Core& form, int column)
 {
-    return std::clamp(core::RoundToInt32(core::ReadNumber(form.view().Text(RowName("CmdLoad", column)))), 0,
+    return std::clamp(core::RoundToInt32(core::ReadNumber(form.view().Text(RowControl("CmdLoad", column)))), 0,
                       core::kSlotCount - 1);
 }
 

@@ -14,7 +14,7 @@ namespace corvane::work {
 
 namespace {
 
-using core::RowName;
+using core::RowControl;
 
 enum class DropMode
 {
@@ -59,14 +59,15 @@ void RunMediaDrop(core::Form1Core& form, core::MediaProber& prober, int row, con
 
     for (int k = 1; k <= n; ++k) {
         const std::string& path = files[static_cast<std::size_t>(k - 1)];
-        view.SetText("Form1", form.ProgramTitle() + " [" + core::FormatInt(k) + "/" + core::FormatInt(n) + "] " + path);
+        view.SetText(core::ControlNamed("Form1"),
+                     form.ProgramTitle() + " [" + core::FormatInt(k) + "/" + core::FormatInt(n) + "] " + path);
         // The whole drop must fit below track 70, whatever the mode: otherwise nothing is measured.
         if (first + n - 1 > plan.LastTrackIndex) {
             listed = false;
             break;
         }
         const std::string& progressBox =
-            RowName("InfoLabel", mode == DropMode::TrackPerFile ? (row + k - 1) % core::kRowCount : row);
+            RowControl("InfoLabel", mode == DropMode::TrackPerFile ? (row + k - 1) % core::kRowCount : row);
         if (mode != DropMode::ReportOnly) {
             view.SetText(progressBox, "wait...");
         }
@@ -139,7 +140,7 @@ void RunMediaDrop(core::Form1Core& form, core::MediaProber& prober, int row, con
         }
         form.prompts().MsgBox(settings::ExpandAtMarks(report), core::MessageButtons::Ok);
     }
-    view.SetText("Form1", form.ProgramTitle());
+    view.SetText(core::ControlNamed("Form1"), form.ProgramTitle());
     form.RequestCalc();
 }
 

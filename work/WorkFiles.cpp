@@ -67,8 +67,8 @@ void ReadTrack(core::Track& t, std::string_view value)
 
 void ShowTitle(Form1Core& form, const std::string& title)
 {
-    form.view().SetText("LblOpenedName", title);
-    form.view().SetText("Form1", form.ProgramTitle() + "  " + title);
+    form.view().SetText(core::ControlNamed("LblOpenedName"), title);
+    form.view().SetText(core::ControlNamed("Form1"), form.ProgramTitle() + "  " + title);
 }
 
 // Only the lines the older form uses are decoded; the others are passed over as bytes.
@@ -248,7 +248,7 @@ void ScanWorkSlots(Form1Core& form)
         form.SetWorkSlot(n, ScanSlot(WorkFilePath(form.Paths().DataPath, FormatInt(n))));
     }
     for (int k = 0; k < core::kRowCount; ++k) {
-        form.view().SetEnabled(core::RowName("CmdLoad", k), form.WorkSlots()[static_cast<std::size_t>(k)].Exists);
+        form.view().SetEnabled(core::RowControl("CmdLoad", k), form.WorkSlots()[static_cast<std::size_t>(k)].Exists);
     }
     // The states just set are bank 0's, so bank 0 is shown again, even with the modifier still held.
     if (form.BankSwitched()) {
@@ -331,7 +331,8 @@ void SaveWork(Form1Core& form, std::string_view workName, bool asLastWork)
         // The load button of the same column shows whether the slot holds a work.
         // The caption's last digit is the column: a bank shows ten slots whose numbers end in 0 to 9.
         const int column = workName.empty() ? 0 : workName.back() - '0';
-        const bool occupied = column >= 0 && column < core::kRowCount && view.Enabled(core::RowName("CmdLoad", column));
+        const bool occupied =
+            column >= 0 && column < core::kRowCount && view.Enabled(core::RowControl("CmdLoad", column));
         if (occupied) {
             const auto answer = form.prompts().MsgBox(LanguageText(form, settings::LanguageKeyNamed("OverWrite")),
                                                       core::MessageButtons::OkCancel);
@@ -339,7 +340,7 @@ void SaveWork(Form1Core& form, std::string_view workName, bool asLastWork)
                 return;
             }
             // A save over a slot keeps the title shown, that of the work opened last: open, edit, save over.
-            title = view.Text("LblOpenedName");
+            title = view.Text(core::ControlNamed("LblOpenedName"));
         } else {
             // The box takes no more than a slot gives back, so the title is saved and loaded as typed.
             const std::string answer =
