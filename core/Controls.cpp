@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
-#include <map>
 #include <stdexcept>
 
 namespace corvane::core {
@@ -298,25 +297,11 @@ std::string ElementName(std::string_view arrayName, int index)
     return std::string(arrayName) + "(" + FormatInt(index) + ")";
 }
 
-const std::string& RowName(std::string_view arrayName, int row)
-{
-    // Names are asked for on every refresh: make each once.
-    static std::map<std::string, std::array<std::string, kRowCount>, std::less<>> names;
-    auto it = names.find(arrayName);
-    if (it == names.end()) {
-        std::array<std::string, kRowCount> elements;
-        for (int k = 0; k < kRowCount; ++k) {
-            elements[static_cast<std::size_t>(k)] = ElementName(arrayName, k);
-        }
-        it = names.emplace(std::string(arrayName), std::move(elements)).first;
-    }
-    return it->second.at(static_cast<std::size_t>(row));
-}
+namespace {
 
-const std::string& RowControl(ControlArray array, int index)
+// Element names are asked for on every refresh: each is made once.
+const std::string& ElementOf(std::size_t entry, int index)
 {
-    static_assert(kRowElements == (1U << kRowCount) - 1, "a row array has one element per track row");
-    // Names are asked for on every refresh: make each once.
     static const auto names = [] {
         std::array<std::array<std::string, 32>, kControlNames.size()> made;
         for (std::size_t e = 0; e < kControlNames.size(); ++e) {
@@ -328,13 +313,29 @@ const std::string& RowControl(ControlArray array, int index)
         }
         return made;
     }();
-    const bool exists = index >= 0 && index < 32 && (array.Elements() >> index & 1U) != 0;
-    assert(exists && "no such element of the control array");
+    const bool exists =
+        entry < kControlNames.size() && index >= 0 && index < 32 && (kControlNames[entry].elements >> index & 1U) != 0;
+    assert(exists && "no such element of a control array");
     if (!exists) {
         static const std::string none;
         return none;
     }
-    return names[array.Entry()][static_cast<std::size_t>(index)];
+    return names[entry][static_cast<std::size_t>(index)];
+}
+
+} // namespace
+
+const std::string& RowName(std::string_view arrayName, int row)
+{
+    const ControlNameEntry* entry = ControlEntryOf(arrayName);
+    return ElementOf(entry == nullptr ? kControlNames.size() : static_cast<std::size_t>(entry - kControlNames.data()),
+                     row);
+}
+
+const std::string& RowControl(ControlArray array, int index)
+{
+    static_assert(kRowElements == (1U << kRowCount) - 1, "a row array has one element per track row");
+    return ElementOf(array.Entry(), index);
 }
 
 } // namespace corvane::core

@@ -201,7 +201,9 @@ int ArrayIndexOf(std::string_view name);
 /// "VideoBit(3)" from "VideoBit" and 3.
 std::string ElementName(std::string_view arrayName, int index);
 
-/// The names of the ten row elements of a row array, made once: `RowName("LengthS", 4)`.
+/// Element `row` of the control array `arrayName` when the name is only known while running, as from a
+/// table whose names `ControlOrArrayNamed` checked: `RowName("LengthS", 4)`. An array or element the
+/// window does not have asserts, as with `RowControl`.
 const std::string& RowName(std::string_view arrayName, int row);
 
 } // namespace corvane::core

@@ -21,27 +21,27 @@ struct Tool
 // "Mpeg1" and "Mpeg2" (OptMpeg(3) and (4)) have no tip: the keys named MPEG1 and MPEG2 belong to
 // "VCD" and "SVCD".
 constexpr std::array<Tool, 10> kHeadTools{{
-    {"MSize",        LanguageKeyNamed("TipMSize")},
-    {"LblAllABit",   LanguageKeyNamed("TipAABit")},
-    {"OptFormat(0)", LanguageKeyNamed("TipVCD")},
-    {"OptFormat(1)", LanguageKeyNamed("TipHDD")},
-    {"OptByte(0)",   LanguageKeyNamed("Tip1000")},
-    {"OptByte(1)",   LanguageKeyNamed("Tip1024")},
-    {"ChkOnTop",     LanguageKeyNamed("TipOnTop")},
-    {"OptMpeg(0)",   LanguageKeyNamed("TipMPEG1")},
-    {"OptMpeg(1)",   LanguageKeyNamed("TipMPEG2")},
-    {"OptMpeg(2)",   LanguageKeyNamed("TipUser")},
+    {core::ControlNamed("MSize"),        LanguageKeyNamed("TipMSize")},
+    {core::ControlNamed("LblAllABit"),   LanguageKeyNamed("TipAABit")},
+    {core::ControlNamed("OptFormat(0)"), LanguageKeyNamed("TipVCD")},
+    {core::ControlNamed("OptFormat(1)"), LanguageKeyNamed("TipHDD")},
+    {core::ControlNamed("OptByte(0)"),   LanguageKeyNamed("Tip1000")},
+    {core::ControlNamed("OptByte(1)"),   LanguageKeyNamed("Tip1024")},
+    {core::ControlNamed("ChkOnTop"),     LanguageKeyNamed("TipOnTop")},
+    {core::ControlNamed("OptMpeg(0)"),   LanguageKeyNamed("TipMPEG1")},
+    {core::ControlNamed("OptMpeg(1)"),   LanguageKeyNamed("TipMPEG2")},
+    {core::ControlNamed("OptMpeg(2)"),   LanguageKeyNamed("TipUser")},
 }};
 
 constexpr std::array<Tool, 8> kRowTools{{
-    {"InfoLabel", LanguageKeyNamed("TipTotalSize")},
-    {"VideoCHK",  LanguageKeyNamed("TipVideoChk")},
-    {"VideoBit",  LanguageKeyNamed("TipVideoBit")},
-    {"AudioCHK",  LanguageKeyNamed("TipAudioChk")},
-    {"AudioBit",  LanguageKeyNamed("TipAudioBit")},
-    {"LengthS",   LanguageKeyNamed("TipLength")},
-    {"CmdSave",   LanguageKeyNamed("TipSave")},
-    {"CmdLoad",   LanguageKeyNamed("TipLoad")},
+    {core::ControlOrArrayNamed("InfoLabel"), LanguageKeyNamed("TipTotalSize")},
+    {core::ControlOrArrayNamed("VideoCHK"),  LanguageKeyNamed("TipVideoChk")},
+    {core::ControlOrArrayNamed("VideoBit"),  LanguageKeyNamed("TipVideoBit")},
+    {core::ControlOrArrayNamed("AudioCHK"),  LanguageKeyNamed("TipAudioChk")},
+    {core::ControlOrArrayNamed("AudioBit"),  LanguageKeyNamed("TipAudioBit")},
+    {core::ControlOrArrayNamed("LengthS"),   LanguageKeyNamed("TipLength")},
+    {core::ControlOrArrayNamed("CmdSave"),   LanguageKeyNamed("TipSave")},
+    {core::ControlOrArrayNamed("CmdLoad"),   LanguageKeyNamed("TipLoad")},
 }};
 // clang-format on
 
@@ -65,7 +65,7 @@ std::vector<ToolTip> MainWindowToolTips(const LanguageTexts& texts)
         }
     }
     for (int k = 0; k < core::kPageCount; ++k) {
-        tips.push_back({core::RowName("ChangePage", k), text(LanguageKeyNamed("TipPage"))});
+        tips.push_back({core::RowControl("ChangePage", k), text(LanguageKeyNamed("TipPage"))});
     }
     return tips;
 }
