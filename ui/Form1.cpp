@@ -103,7 +103,8 @@ Form1::Form1(std::filesystem::path appFolder, core::Prompts* prompts, core::Medi
     int right = 0;
     int bottom = 0;
     for (const auto& design : core::MainWindowControls()) {
-        if (design.parent == "Form1" && design.name != core::kFocusSink && design.kind != core::ControlKind::MenuItem) {
+        if (design.parent == core::ControlNamed("Form1") && design.name != core::kFocusSink &&
+            design.kind != core::ControlKind::MenuItem) {
             right = std::max(right, design.place.left + design.place.width);
             bottom = std::max(bottom, design.place.top + design.place.height);
         }
@@ -178,8 +179,8 @@ void Form1::SaveLastWork()
         return;
     }
     // Saving shows the saved work's title; the window stays open and goes on showing the work opened.
-    const std::string opened = m_view.Text("LblOpenedName");
-    const std::string caption = m_view.Text("Form1");
+    const std::string opened = m_view.Text(core::ControlNamed("LblOpenedName"));
+    const std::string caption = m_view.Text(core::ControlNamed("Form1"));
     if (m_ownPrompts) {
         m_ownPrompts->SetEnding(true);
     }
@@ -188,8 +189,8 @@ void Form1::SaveLastWork()
     if (m_ownPrompts) {
         m_ownPrompts->SetEnding(m_ending);
     }
-    m_view.SetText("LblOpenedName", opened);
-    m_view.SetText("Form1", caption);
+    m_view.SetText(core::ControlNamed("LblOpenedName"), opened);
+    m_view.SetText(core::ControlNamed("Form1"), caption);
 }
 
 void Form1::SetEnding()

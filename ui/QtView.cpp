@@ -175,7 +175,8 @@ QWidget* QtView::CreateWidget(const core::ControlSpec& design, QWidget* parent)
     case ControlKind::CheckBox: {
         auto* box = new QCheckBox(text, parent);
         box->setChecked(design.value != 0);
-        if (design.name.rfind("VideoCHK", 0) == 0 || design.name.rfind("AudioCHK", 0) == 0) {
+        if (core::ArrayNameOf(design.name) == core::ControlArray("VideoCHK").Name() ||
+            core::ArrayNameOf(design.name) == core::ControlArray("AudioCHK").Name()) {
             box->setLayoutDirection(Qt::RightToLeft); // the box stands right of its caption
         }
         widget = box;
@@ -342,7 +343,7 @@ void QtView::PreviewKeys(QKeyEvent* key, bool press)
     // The window sees every key of its own widgets before the focused control does.
     core::Event e;
     e.kind = press ? core::EventKind::KeyDown : core::EventKind::KeyUp;
-    e.control = "Form1";
+    e.control = core::ControlNamed("Form1");
     e.key = FieldEdit::VirtualKey(key->key());
     e.shift = FieldEdit::KeyShiftState(key, press);
     Raise(e);
