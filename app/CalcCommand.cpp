@@ -105,11 +105,11 @@ std::optional<TrackArgument> ParseTrack(std::string_view text, std::string& erro
     }
     track.length = std::string(rest);
 
-    if (!FieldValue(track.length, "LengthS", 0, 99999.99)) {
+    if (!FieldValue(track.length, core::ControlOrArrayNamed("LengthS"), 0, 99999.99)) {
         error = "length must be a number of seconds from 0 to 99999.99 with at most two decimals";
-    } else if (track.audio && !FieldValue(*track.audio, "AudioBit", 0, 999)) {
+    } else if (track.audio && !FieldValue(*track.audio, core::ControlOrArrayNamed("AudioBit"), 0, 999)) {
         error = "audio must be a whole number from 0 to 999";
-    } else if (track.video && !FieldValue(*track.video, "VideoBit", 0, 999999)) {
+    } else if (track.video && !FieldValue(*track.video, core::ControlOrArrayNamed("VideoBit"), 0, 999999)) {
         error = "video must be a whole number from 0 to 999999";
     } else {
         return track;
@@ -144,7 +144,7 @@ OptionResult ParseSharedOption(const std::vector<std::string>& args, std::size_t
         return OptionResult::Bad;
     };
     if (arg == "--media-size") {
-        if (!FieldValue(value, "MSize", 0, 9999999.99)) {
+        if (!FieldValue(value, core::ControlNamed("MSize"), 0, 9999999.99)) {
             return bad("must be a number from 0 to 9999999.99 with at most two decimals");
         }
         options.mediaSize = value;
@@ -250,7 +250,7 @@ std::optional<CalcOptions> ParseCalcArguments(const std::vector<std::string>& ar
 
 void RunCalc(const CalcOptions& options, form::HeadlessForm& h)
 {
-    using core::RowName;
+    using core::RowControl;
     auto& view = h.view;
 
     // The default mux ratio has no other way in before the first Clear.
@@ -260,40 +260,40 @@ void RunCalc(const CalcOptions& options, form::HeadlessForm& h)
     h.StartUp();
 
     if (options.target) {
-        view.Click(RowName("OptFormat", *options.target));
+        view.Click(RowControl("OptFormat", *options.target));
     }
     if (options.kb) {
-        view.Click(RowName("OptByte", *options.kb));
+        view.Click(RowControl("OptByte", *options.kb));
     }
     if (options.mode) {
-        view.Click(RowName("OptMpeg", *options.mode));
+        view.Click(RowControl("OptMpeg", *options.mode));
     }
     if (options.mediaSize) {
-        view.Replace("MSize", *options.mediaSize);
+        view.Replace(core::ControlNamed("MSize"), *options.mediaSize);
     }
     if (options.audio) {
         // The common audio box takes no keys: its spin's change brings a new value to the tracks.
-        view.SetText("LblAllABit", *options.audio);
-        h.events.Raise(core::EventKind::Change, "UDAllAudioBit");
+        view.SetText(core::ControlNamed("LblAllABit"), *options.audio);
+        h.events.Raise(core::EventKind::Change, core::ControlNamed("UDAllAudioBit"));
     }
 
     for (int i = 0; i < static_cast<int>(options.tracks.size()); ++i) {
         const TrackArgument& track = options.tracks[static_cast<std::size_t>(i)];
-        view.Click(RowName("ChangePage", i / core::kRowCount));
+        view.Click(RowControl("ChangePage", i / core::kRowCount));
         const int r = i % core::kRowCount;
         if (track.audio) {
-            view.Click(RowName("AudioCHK", r));
-            view.Replace(RowName("AudioBit", r), *track.audio);
+            view.Click(RowControl("AudioCHK", r));
+            view.Replace(RowControl("AudioBit", r), *track.audio);
         }
         // The length before a fixed rate: a row without length shows "0" over its video box.
-        view.Replace(RowName("LengthS", r), track.length);
+        view.Replace(RowControl("LengthS", r), track.length);
         if (track.video) {
-            view.Click(RowName("VideoCHK", r));
-            view.Replace(RowName("VideoBit", r), *track.video);
+            view.Click(RowControl("VideoCHK", r));
+            view.Replace(RowControl("VideoBit", r), *track.video);
         }
     }
 
-    view.Click("ChangePage(0)");
+    view.Click(core::ControlNamed("ChangePage(0)"));
     h.form.RequestCalc();
 }
 

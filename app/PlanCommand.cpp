@@ -3,6 +3,7 @@
 #include "app/CliPrompts.h"
 #include "app/PlanReport.h"
 #include "app/PlanSummary.h"
+#include "core/Controls.h"
 #include "form/HeadlessForm.h"
 #include "settings/Defaults.h"
 #include "work/WorkFiles.h"
@@ -76,7 +77,7 @@ int RunPlanCommand(const std::vector<std::string>& args, std::ostream& out, std:
         return kExitMissing; // the load has told why
     }
 
-    const std::string title = h.view.Text("LblOpenedName");
+    const std::string title = h.view.Text(core::ControlNamed("LblOpenedName"));
     if (json) {
         nlohmann::ordered_json result;
         result["Title"] = title;

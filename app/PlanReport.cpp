@@ -8,10 +8,11 @@
 
 #include <iomanip>
 #include <ostream>
+#include <string_view>
 
 namespace corvane::cli {
 
-using core::RowName;
+using core::RowControl;
 
 nlohmann::ordered_json PlanJson(const core::Form1Core& form, const core::View& view)
 {
@@ -52,20 +53,34 @@ nlohmann::ordered_json PlanJson(const core::Form1Core& form, const core::View& v
     json["Tracks"] = std::move(tracks);
 
     nlohmann::ordered_json display;
-    for (const char* label : {"MSize", "LblAllABit", "UsedLabel", "SumtimeLabel", "LblTime", "AudioVolLabel",
-                              "VideoVolLabel", "VideoAudioVolLabel"}) {
-        display[label] = view.Text(label);
+    // The report's keys are its own texts; today they spell the names of the controls they show.
+    struct Shown
+    {
+        const char* key;
+        std::string_view control;
+    };
+    for (const Shown& shown : {
+             Shown{"MSize", core::ControlNamed("MSize")},
+             Shown{"LblAllABit", core::ControlNamed("LblAllABit")},
+             Shown{"UsedLabel", core::ControlNamed("UsedLabel")},
+             Shown{"SumtimeLabel", core::ControlNamed("SumtimeLabel")},
+             Shown{"LblTime", core::ControlNamed("LblTime")},
+             Shown{"AudioVolLabel", core::ControlNamed("AudioVolLabel")},
+             Shown{"VideoVolLabel", core::ControlNamed("VideoVolLabel")},
+             Shown{"VideoAudioVolLabel", core::ControlNamed("VideoAudioVolLabel")},
+         }) {
+        display[shown.key] = view.Text(shown.control);
     }
     auto rows = nlohmann::ordered_json::array();
     for (int r = 0; r < core::kRowCount; ++r) {
         nlohmann::ordered_json row;
-        row["TrackNoLabel"] = view.Text(RowName("TrackNoLabel", r));
-        row["VideoCHK"] = view.Value(RowName("VideoCHK", r));
-        row["VideoBit"] = view.Text(RowName("VideoBit", r));
-        row["AudioCHK"] = view.Value(RowName("AudioCHK", r));
-        row["AudioBit"] = view.Text(RowName("AudioBit", r));
-        row["LengthS"] = view.Text(RowName("LengthS", r));
-        row["InfoLabel"] = view.Text(RowName("InfoLabel", r));
+        row["TrackNoLabel"] = view.Text(RowControl("TrackNoLabel", r));
+        row["VideoCHK"] = view.Value(RowControl("VideoCHK", r));
+        row["VideoBit"] = view.Text(RowControl("VideoBit", r));
+        row["AudioCHK"] = view.Value(RowControl("AudioCHK", r));
+        row["AudioBit"] = view.Text(RowControl("AudioBit", r));
+        row["LengthS"] = view.Text(RowControl("LengthS", r));
+        row["InfoLabel"] = view.Text(RowControl("InfoLabel", r));
         rows.push_back(std::move(row));
     }
     display["rows"] = std::move(rows);
@@ -82,12 +97,12 @@ void PrintPlanTable(std::ostream& out, const core::Form1Core& form, const core::
     static constexpr const char* kUnits[] = {"1000B", "1024B"};
     static constexpr const char* kModes[] = {"VCD", "SVCD", "User", "Mpeg1", "Mpeg2"};
 
-    out << "Medium " << view.Text("MSize") << " MB, " << kFormats[static_cast<int>(plan.Format)]
+    out << "Medium " << view.Text(core::ControlNamed("MSize")) << " MB, " << kFormats[static_cast<int>(plan.Format)]
         << ", 1KB=" << kUnits[static_cast<int>(plan.Unit)] << ", " << kModes[static_cast<int>(plan.Mode)];
     if (plan.Mode == core::MpegMode::User) {
         out << " (mux ratio " << core::FormatDouble(plan.UserMuxRatio) << ")";
     }
-    out << ", audio " << view.Text("LblAllABit") << " kbps\n\n";
+    out << ", audio " << view.Text(core::ControlNamed("LblAllABit")) << " kbps\n\n";
 
     out << std::right << std::setw(4) << "No." << std::setw(8) << "Fixed" << std::setw(12) << "Video kbps"
         << std::setw(12) << "Audio kbps" << std::setw(12) << "Length s" << std::setw(12) << "Size"
@@ -107,12 +122,12 @@ void PrintPlanTable(std::ostream& out, const core::Form1Core& form, const core::
     }
 
     out << '\n'
-        << "Used tracks         " << view.Text("UsedLabel") << '\n'
-        << "Total time (s)      " << view.Text("SumtimeLabel") << '\n'
-        << "Total time (h:m:s)  " << view.Text("LblTime") << '\n'
-        << "Audio size          " << view.Text("AudioVolLabel") << '\n'
-        << "Video size          " << view.Text("VideoVolLabel") << '\n'
-        << "Stream size         " << view.Text("VideoAudioVolLabel") << '\n';
+        << "Used tracks         " << view.Text(core::ControlNamed("UsedLabel")) << '\n'
+        << "Total time (s)      " << view.Text(core::ControlNamed("SumtimeLabel")) << '\n'
+        << "Total time (h:m:s)  " << view.Text(core::ControlNamed("LblTime")) << '\n'
+        << "Audio size          " << view.Text(core::ControlNamed("AudioVolLabel")) << '\n'
+        << "Video size          " << view.Text(core::ControlNamed("VideoVolLabel")) << '\n'
+        << "Stream size         " << view.Text(core::ControlNamed("VideoAudioVolLabel")) << '\n';
     PrintSummary(out, SummarizePlan(plan));
 }
 
