@@ -17,6 +17,13 @@ struct Tool
     LanguageKey key;
 };
 
+/// A tool on every element of a row array.
+struct RowTool
+{
+    core::ControlArray control;
+    LanguageKey key;
+};
+
 // clang-format off
 // "Mpeg1" and "Mpeg2" (OptMpeg(3) and (4)) have no tip: the keys named MPEG1 and MPEG2 belong to
 // "VCD" and "SVCD".
@@ -33,15 +40,15 @@ constexpr std::array<Tool, 10> kHeadTools{{
     {core::ControlNamed("OptMpeg(2)"),   LanguageKeyNamed("TipUser")},
 }};
 
-constexpr std::array<Tool, 8> kRowTools{{
-    {core::ControlOrArrayNamed("InfoLabel"), LanguageKeyNamed("TipTotalSize")},
-    {core::ControlOrArrayNamed("VideoCHK"),  LanguageKeyNamed("TipVideoChk")},
-    {core::ControlOrArrayNamed("VideoBit"),  LanguageKeyNamed("TipVideoBit")},
-    {core::ControlOrArrayNamed("AudioCHK"),  LanguageKeyNamed("TipAudioChk")},
-    {core::ControlOrArrayNamed("AudioBit"),  LanguageKeyNamed("TipAudioBit")},
-    {core::ControlOrArrayNamed("LengthS"),   LanguageKeyNamed("TipLength")},
-    {core::ControlOrArrayNamed("CmdSave"),   LanguageKeyNamed("TipSave")},
-    {core::ControlOrArrayNamed("CmdLoad"),   LanguageKeyNamed("TipLoad")},
+constexpr std::array<RowTool, 8> kRowTools{{
+    {"InfoLabel",  LanguageKeyNamed("TipTotalSize")},
+    {"VideoCHK",   LanguageKeyNamed("TipVideoChk")},
+    {"VideoBit",   LanguageKeyNamed("TipVideoBit")},
+    {"AudioCHK",   LanguageKeyNamed("TipAudioChk")},
+    {"AudioBit",   LanguageKeyNamed("TipAudioBit")},
+    {"LengthS",    LanguageKeyNamed("TipLength")},
+    {"CmdSave",    LanguageKeyNamed("TipSave")},
+    {"CmdLoad",    LanguageKeyNamed("TipLoad")},
 }};
 // clang-format on
 
@@ -60,8 +67,8 @@ std::vector<ToolTip> MainWindowToolTips(const LanguageTexts& texts)
         tips.push_back({std::string(tool.control), text(tool.key)});
     }
     for (int r = 0; r < core::kRowCount; ++r) {
-        for (const Tool& tool : kRowTools) {
-            tips.push_back({core::RowName(tool.control, r), text(tool.key)});
+        for (const RowTool& tool : kRowTools) {
+            tips.push_back({core::RowControl(tool.control, r), text(tool.key)});
         }
     }
     for (int k = 0; k < core::kPageCount; ++k) {
