@@ -327,9 +327,7 @@ const std::string& ElementOf(std::size_t entry, int index)
 
 const std::string& RowName(std::string_view arrayName, int row)
 {
-    const ControlNameEntry* entry = ControlEntryOf(arrayName);
-    return ElementOf(entry == nullptr ? kControlNames.size() : static_cast<std::size_t>(entry - kControlNames.data()),
-                     row);
+    return ElementOf(ControlEntryOf(arrayName), row);
 }
 
 const std::string& RowControl(ControlArray array, int index)

@@ -41,18 +41,19 @@ inline constexpr std::array<ControlNameEntry, 36> kControlNames{{
 }};
 // clang-format on
 
-/// The table entry of the control or array called `name`, or nullptr.
-constexpr const ControlNameEntry* ControlEntryOf(std::string_view name)
+/// The place in `kControlNames` of the control or array called `name`, or `kControlNames.size()`.
+/// Places rather than pointers: a sanitizer build cannot compare pointers into the table while compiling.
+constexpr std::size_t ControlEntryOf(std::string_view name)
 {
     if (name.empty()) {
-        return nullptr;
+        return kControlNames.size();
     }
-    for (const ControlNameEntry& entry : kControlNames) {
-        if (entry.name == name) {
-            return &entry;
+    for (std::size_t i = 0; i < kControlNames.size(); ++i) {
+        if (kControlNames[i].name == name) {
+            return i;
         }
     }
-    return nullptr;
+    return kControlNames.size();
 }
 
 /// Whether `name` ("MSize", "VideoBit(3)") is a control of the main window.
@@ -60,11 +61,11 @@ constexpr bool IsControlName(std::string_view name)
 {
     const auto paren = name.find('(');
     if (paren == std::string_view::npos) {
-        const ControlNameEntry* entry = ControlEntryOf(name);
-        return entry != nullptr && entry->elements == 0;
+        const std::size_t entry = ControlEntryOf(name);
+        return entry < kControlNames.size() && kControlNames[entry].elements == 0;
     }
-    const ControlNameEntry* entry = ControlEntryOf(name.substr(0, paren));
-    if (entry == nullptr || entry->elements == 0 || name.back() != ')') {
+    const std::size_t entry = ControlEntryOf(name.substr(0, paren));
+    if (entry >= kControlNames.size() || kControlNames[entry].elements == 0 || name.back() != ')') {
         return false;
     }
     const std::string_view digits = name.substr(paren + 1, name.size() - paren - 2);
@@ -78,7 +79,7 @@ constexpr bool IsControlName(std::string_view name)
         }
         index = index * 10 + (digit - '0');
     }
-    return index < 32 && (entry->elements >> index & 1U) != 0;
+    return index < 32 && (kControlNames[entry].elements >> index & 1U) != 0;
 }
 
 /// The control `name`, checked while compiling: a name that is not a control of the main window does
@@ -95,11 +96,11 @@ consteval std::string_view ControlNamed(std::string_view name)
 /// handler or a rule is written for.
 consteval std::string_view ControlOrArrayNamed(std::string_view name)
 {
-    const ControlNameEntry* entry = ControlEntryOf(name);
-    if (entry == nullptr) {
+    const std::size_t entry = ControlEntryOf(name);
+    if (entry >= kControlNames.size()) {
         throw "neither a control nor a control array of the main window";
     }
-    return entry->name;
+    return kControlNames[entry].name;
 }
 
 /// The name of a control array ("VideoBit"), checked while compiling as `ControlNamed` checks a control.
@@ -109,18 +110,18 @@ public:
     consteval ControlArray(const char* name) // NOLINT(google-explicit-constructor): written as a literal
         : m_entry(ControlEntryOf(name))
     {
-        if (m_entry == nullptr || m_entry->elements == 0) {
+        if (m_entry >= kControlNames.size() || kControlNames[m_entry].elements == 0) {
             throw "not a control array of the main window";
         }
     }
 
-    constexpr std::string_view Name() const { return m_entry->name; }
-    constexpr std::uint32_t Elements() const { return m_entry->elements; }
+    constexpr std::string_view Name() const { return kControlNames[m_entry].name; }
+    constexpr std::uint32_t Elements() const { return kControlNames[m_entry].elements; }
     /// The place of the array in `kControlNames`.
-    constexpr std::size_t Entry() const { return static_cast<std::size_t>(m_entry - kControlNames.data()); }
+    constexpr std::size_t Entry() const { return m_entry; }
 
 private:
-    const ControlNameEntry* m_entry;
+    std::size_t m_entry;
 };
 
 /// Element `index` of the control array `array`: `RowControl("VideoBit", r)` is "VideoBit(r)". An index

@@ -27,13 +27,6 @@ class Dialogs;
 /// How the program starts.
 struct StartOptions
 {
-    StartOptions(std::optional<std::filesystem::path> folder = std::nullopt,
-                 std::optional<std::string> startLanguage = std::nullopt, settings::LanguageTexts* texts = nullptr)
-        : programFolder(std::move(folder))
-        , language(std::move(startLanguage))
-        , languageTexts(texts)
-    {}
-
     /// The folder the program runs from: its files are found by the layout around it. Without it
     /// nothing is read: the form keeps its default fields, its paths and its language.
     std::optional<std::filesystem::path> programFolder;

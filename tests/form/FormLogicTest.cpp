@@ -43,7 +43,7 @@ TEST(FormLogic, TheMenuOpensTheDialogsOfTheFormAndReadsTheDefaultsAgain)
     RecordingDialogs dialogs;
     core::NoMediaProber prober;
     FormLogic logic(view, events, prompts, dialogs, prober);
-    logic.StartUp({folder.Path()});
+    logic.StartUp({folder.Path(), std::nullopt, nullptr});
     EXPECT_EQ(logic.Core().Defaults().DefaultMediaSize, 702) << "the created defaults file";
 
     settings::CustomSettings custom;

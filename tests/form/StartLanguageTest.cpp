@@ -24,7 +24,7 @@ TEST(StartLanguage, FirstRunCreatesTheDefaultsThenStoresTheLanguage)
     TemporaryFolder folder;
     CopyLanguageFile(folder);
     form::HeadlessForm h;
-    EXPECT_TRUE(h.StartUp({folder.Path(), std::string("English")})) << "still the first run";
+    EXPECT_TRUE(h.StartUp({folder.Path(), std::string("English"), nullptr})) << "still the first run";
     EXPECT_EQ(h.form.CurrentLanguage(), "English");
     EXPECT_EQ(h.view.Text("mnuMenu(0)"), "&Clear") << "the captions come from the English section";
     const std::string ini = ReadBytes(folder / "data" / "default.ini");
@@ -42,7 +42,7 @@ TEST(StartLanguage, OnlyTheLanguageKeyChanges)
     WriteBytes(folder / "data" / "default.ini", before);
 
     form::HeadlessForm h;
-    EXPECT_FALSE(h.StartUp({folder.Path(), std::string("Japanese")}));
+    EXPECT_FALSE(h.StartUp({folder.Path(), std::string("Japanese"), nullptr}));
     EXPECT_EQ(h.form.CurrentLanguage(), "Japanese");
     EXPECT_EQ(h.view.Text("mnuMenu(0)"), "クリア(&C)");
     EXPECT_EQ(h.form.Defaults().DefaultMediaSize, 650);
@@ -51,7 +51,7 @@ TEST(StartLanguage, OnlyTheLanguageKeyChanges)
 
     // Without the option nothing is written.
     form::HeadlessForm again;
-    again.StartUp({folder.Path()});
+    again.StartUp({folder.Path(), std::nullopt, nullptr});
     EXPECT_EQ(again.form.CurrentLanguage(), "Japanese");
     EXPECT_EQ(ReadBytes(folder / "data" / "default.ini"),
               "[HEAD]\r\nMSize=650\r\nLanguage=Japanese\r\nTop=300\r\n; mine\r\n");

@@ -209,7 +209,8 @@ public:
             return false;
         }
         m_headless = std::make_unique<form::HeadlessForm>();
-        const bool firstRun = m_headless->StartUp({std::filesystem::path(headlessFolder.toStdString())});
+        const bool firstRun =
+            m_headless->StartUp({std::filesystem::path(headlessFolder.toStdString()), std::nullopt, nullptr});
         m_headless->logic.FinishStartUp(firstRun);
         SetClipboard(QString());
         return true;
