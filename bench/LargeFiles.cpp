@@ -5,8 +5,8 @@
 // Usage: corvane_bench_large_files startup PROGRAM_FOLDER   (PROGRAM_FOLDER/data/default.ini is read)
 //        corvane_bench_large_files load WORK_FILE
 #include "form/HeadlessForm.h"
+#include "form/ToolTips.h"
 #include "settings/Language.h"
-#include "settings/ToolTips.h"
 #include "work/WorkFiles.h"
 
 #include <chrono>
@@ -38,7 +38,7 @@ bool StartUp(form::HeadlessForm& h, const std::filesystem::path& folder)
 {
     settings::LanguageTexts texts;
     h.StartUp({folder, std::nullopt, &texts});
-    const auto tips = settings::MainWindowToolTips(texts);
+    const auto tips = form::MainWindowToolTips(texts);
     h.logic.RestoredWindowPosition(19200, 14400, 7365, 6540);
     return !tips.empty();
 }

@@ -7,9 +7,9 @@
 #include "core/NumericEditing.h"
 #include "core/Prompts.h"
 #include "core/View.h"
+#include "form/ApplyLanguage.h"
 #include "form/Dialogs.h"
 #include "platform/ProgramLocation.h"
-#include "settings/ApplyLanguage.h"
 #include "settings/Defaults.h"
 #include "settings/DefaultsKeys.h"
 #include "settings/Language.h"
@@ -143,7 +143,7 @@ bool FormLogic::StartUp(const StartOptions& options)
         }
         m_core.SetLanguage(language);
         const settings::LanguageTexts texts = settings::ReadLanguageTexts(language, paths.LanguageIniPath);
-        settings::ApplyLanguage(m_core.view(), texts);
+        ApplyLanguage(m_core.view(), texts);
         if (options.languageTexts != nullptr) {
             *options.languageTexts = texts;
         }

@@ -2,10 +2,10 @@
 
 #include "core/Controls.h"
 #include "core/DisplayText.h"
+#include "form/ToolTips.h"
 #include "platform/ProcessMediaProber.h"
 #include "platform/TerminationSignals.h"
 #include "settings/Language.h"
-#include "settings/ToolTips.h"
 #include "ui/BalloonTips.h"
 #include "ui/Fonts.h"
 #include "ui/FrameMargins.h"
@@ -140,7 +140,7 @@ void Form1::CreateToolTips(const settings::LanguageTexts& texts)
         return;
     }
     m_toolTips = std::make_unique<BalloonTips>();
-    for (const auto& tip : settings::MainWindowToolTips(texts)) {
+    for (const auto& tip : form::MainWindowToolTips(texts)) {
         m_toolTips->AddToolTip(m_view.Widget(tip.control), QString::fromStdString(core::CutForDisplay(tip.text)));
     }
 }

@@ -1,4 +1,4 @@
-#include "settings/ApplyLanguage.h"
+#include "form/ApplyLanguage.h"
 
 #include "core/Controls.h"
 #include "core/Plan.h"
@@ -8,7 +8,10 @@
 #include <array>
 #include <utility>
 
-namespace corvane::settings {
+namespace corvane::form {
+
+// The language file's keys and texts.
+using namespace settings;
 
 namespace {
 
@@ -69,4 +72,4 @@ void ApplyLanguage(core::View& view, const LanguageTexts& texts)
     }
 }
 
-} // namespace corvane::settings
+} // namespace corvane::form

@@ -5,12 +5,16 @@ class View;
 }
 
 namespace corvane::settings {
-
 class LanguageTexts;
+}
+
+namespace corvane::form {
+
+using settings::LanguageTexts;
 
 /// Sets the main window's captions from the texts of one section of the language file. The check boxes
 /// and the length label of every row take the texts of the first row's keys. A missing file, section or
 /// key leaves an empty caption; "1KB=" and the fixed texts are not in the file.
 void ApplyLanguage(core::View& view, const LanguageTexts& texts);
 
-} // namespace corvane::settings
+} // namespace corvane::form

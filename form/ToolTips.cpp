@@ -1,4 +1,4 @@
-#include "settings/ToolTips.h"
+#include "form/ToolTips.h"
 
 #include "core/Controls.h"
 #include "core/Plan.h"
@@ -7,7 +7,10 @@
 #include <array>
 #include <utility>
 
-namespace corvane::settings {
+namespace corvane::form {
+
+// The language file's keys and texts.
+using namespace settings;
 
 namespace {
 
@@ -77,4 +80,4 @@ std::vector<ToolTip> MainWindowToolTips(const LanguageTexts& texts)
     return tips;
 }
 
-} // namespace corvane::settings
+} // namespace corvane::form

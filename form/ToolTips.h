@@ -6,6 +6,12 @@
 #include <vector>
 
 namespace corvane::settings {
+class LanguageTexts;
+}
+
+namespace corvane::form {
+
+using settings::LanguageTexts;
 
 /// One control that shows a balloon tip, and its text.
 struct ToolTip
@@ -13,8 +19,6 @@ struct ToolTip
     std::string control; ///< "MSize", "VideoBit(3)", ...
     std::string text;    ///< with line breaks (carriage returns) for its line marks
 };
-
-class LanguageTexts;
 
 /// The 97 tips of the main window in the order they are registered: the medium and option controls,
 /// then the eight controls of each of the ten rows, row by row, then the seven page buttons. Texts come
@@ -24,4 +28,4 @@ std::vector<ToolTip> MainWindowToolTips(const LanguageTexts& texts);
 /// The same tips, from the section `language` of the language file at `languageIniPath`.
 std::vector<ToolTip> MainWindowToolTips(std::string_view language, const std::filesystem::path& languageIniPath);
 
-} // namespace corvane::settings
+} // namespace corvane::form
