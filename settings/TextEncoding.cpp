@@ -106,6 +106,30 @@ private:
     iconv_t m_descriptor;
 };
 
+// Runs `bytes` through the converter, appending to `out`. Where iconv stops at a sequence it cannot
+// convert, `onBadSequence(in, inLeft)` either steps past it and gives true, or gives false, which ends
+// the conversion with false.
+template <typename OnBadSequence>
+bool Convert(const Cp932Converter& converter, std::string_view bytes, std::string& out, OnBadSequence onBadSequence)
+{
+    iconv(converter.Descriptor(), nullptr, nullptr, nullptr, nullptr);
+    // iconv takes a non-const input pointer but only reads through it.
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    char buffer[4096];
+    while (inLeft > 0) {
+        char* outPos = buffer;
+        std::size_t outLeft = sizeof buffer;
+        const std::size_t result = iconv(converter.Descriptor(), &in, &inLeft, &outPos, &outLeft);
+        const int error = errno;
+        out.append(buffer, static_cast<std::size_t>(outPos - buffer));
+        if (result == static_cast<std::size_t>(-1) && error != E2BIG && !onBadSequence(in, inLeft)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::size_t ValidUtf8PrefixLength(std::string_view bytes)
@@ -152,24 +176,13 @@ std::string DecodeCp932(std::string_view bytes)
         return out;
     }
 
-    iconv(converter.Descriptor(), nullptr, nullptr, nullptr, nullptr);
-    // iconv takes a non-const input pointer but only reads through it.
-    char* in = const_cast<char*>(bytes.data());
-    std::size_t inLeft = bytes.size();
-    char buffer[4096];
-    while (inLeft > 0) {
-        char* outPos = buffer;
-        std::size_t outLeft = sizeof buffer;
-        const std::size_t result = iconv(converter.Descriptor(), &in, &inLeft, &outPos, &outLeft);
-        const int error = errno;
-        out.append(buffer, static_cast<std::size_t>(outPos - buffer));
-        if (result == static_cast<std::size_t>(-1) && error != E2BIG) {
-            // EILSEQ: a byte that begins no character; EINVAL: a lead byte at the very end.
-            out += kReplacementCharacter;
-            ++in;
-            --inLeft;
-        }
-    }
+    Convert(converter, bytes, out, [&out](char*& in, std::size_t& inLeft) {
+        // EILSEQ: a byte that begins no character; EINVAL: a lead byte at the very end.
+        out += kReplacementCharacter;
+        ++in;
+        --inLeft;
+        return true;
+    });
     return out;
 }
 
@@ -182,21 +195,10 @@ std::optional<std::string> EncodeCp932(std::string_view text)
     if (!converter.IsOpen() || !IsValidUtf8(text)) {
         return std::nullopt;
     }
-    iconv(converter.Descriptor(), nullptr, nullptr, nullptr, nullptr);
-    // iconv takes a non-const input pointer but only reads through it.
-    char* in = const_cast<char*>(text.data());
-    std::size_t inLeft = text.size();
     std::string out;
-    char buffer[4096];
-    while (inLeft > 0) {
-        char* outPos = buffer;
-        std::size_t outLeft = sizeof buffer;
-        const std::size_t result = iconv(converter.Descriptor(), &in, &inLeft, &outPos, &outLeft);
-        const int error = errno;
-        out.append(buffer, static_cast<std::size_t>(outPos - buffer));
-        if (result == static_cast<std::size_t>(-1) && error != E2BIG) {
-            return std::nullopt; // a character the code page does not have
-        }
+    // A character the code page does not have makes the text unstorable in it.
+    if (!Convert(converter, text, out, [](char*&, std::size_t&) { return false; })) {
+        return std::nullopt;
     }
     return out;
 }
