@@ -3,8 +3,12 @@
 #include "core/NumberText.h"
 #include "media/MediaProbe.h"
 
+#include <csignal>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <sys/prctl.h>
+#include <unistd.h>
 #include <utility>
 
 namespace corvane::cli {
@@ -45,17 +49,31 @@ nlohmann::ordered_json AnswerJson(const std::string& path, const std::string& an
     return entry;
 }
 
+// Ends this process when the one that started it ends, so that a helper measuring a window's drop
+// never outlives the window, however the window ends. A parent that is already gone (this process
+// was handed to init) ends it at once.
+void EndWithParent()
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() == 1) {
+        std::_Exit(kExitSomeNotMeasured);
+    }
+}
+
 } // namespace
 
 const char* ProbeUsage()
 {
-    return "Usage: mpeg-corvane-cli probe [--json] [--] FILE...\n"
+    return "Usage: mpeg-corvane-cli probe [--json | --null] [--end-with-parent] [--] FILE...\n"
            "\n"
            "Measures the playing time of media files. Prints one line per file: the path, a tab, and\n"
            "the seconds with at most two decimals followed by \",done...\", or \"0,failed...\" when the\n"
            "file cannot be measured. --json prints an array of {\"path\", \"seconds\", \"status\",\n"
            "\"PathBytes\"}; PathBytes lists the path's bytes (0 to 255), which keep a path that is not\n"
-           "valid UTF-8 exactly. Arguments after \"--\" are files even when they start with \"-\".\n"
+           "valid UTF-8 exactly. --null prints each file as its path and its answer, each ended by a NUL\n"
+           "byte, which no path can hold: a reader can split the output whatever the paths hold.\n"
+           "--end-with-parent ends the command when the process that started it ends. Arguments after\n"
+           "\"--\" are files even when they start with \"-\".\n"
            "\n"
            "Exit codes: 0 when every file was measured, 1 when any was not (a length of 0 counts as\n"
            "not measured), 2 for wrong arguments.\n";
@@ -64,6 +82,7 @@ const char* ProbeUsage()
 int RunProbeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     bool json = false;
+    bool null = false;
     std::vector<std::string> files;
     bool options = true;
     for (const auto& arg : args) {
@@ -71,6 +90,10 @@ int RunProbeCommand(const std::vector<std::string>& args, std::ostream& out, std
             options = false;
         } else if (options && arg == "--json") {
             json = true;
+        } else if (options && arg == "--null") {
+            null = true;
+        } else if (options && arg == "--end-with-parent") {
+            EndWithParent();
         } else if (options && (arg == "--help" || arg == "-h")) {
             out << ProbeUsage();
             return 0;
@@ -80,6 +103,10 @@ int RunProbeCommand(const std::vector<std::string>& args, std::ostream& out, std
         } else {
             files.push_back(arg);
         }
+    }
+    if (json && null) {
+        err << "mpeg-corvane-cli probe: --json and --null exclude each other\n";
+        return kExitUsage;
     }
     if (files.empty()) {
         err << "mpeg-corvane-cli probe: no file given\n";
@@ -99,8 +126,12 @@ int RunProbeCommand(const std::vector<std::string>& args, std::ostream& out, std
         for (const auto& file : files) {
             const std::string answer = media::ProbeMediaLength(file);
             allMeasured = allMeasured && Measured(answer);
-            // One flushed line per file, so that a reader sees each answer as soon as it is known.
-            out << file << '\t' << answer << std::endl;
+            // One flushed record per file, so that a reader sees each answer as soon as it is known.
+            if (null) {
+                out << file << '\0' << answer << '\0' << std::flush;
+            } else {
+                out << file << '\t' << answer << std::endl;
+            }
         }
     }
     return allMeasured ? kExitAllMeasured : kExitSomeNotMeasured;

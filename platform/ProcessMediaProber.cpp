@@ -6,16 +6,15 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <poll.h>
 #include <spawn.h>
 #include <string_view>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <utility>
-#include <vector>
 
 extern char** environ;
 
@@ -27,13 +26,14 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kFailed = "0,failed...";
 
-// The helper's exit codes: its file measured, or not.
-constexpr int kExitMeasured = 0;
-constexpr int kExitNotMeasured = 1;
-
-// What the helper may print beyond the path and its tab: the longest answer with its newline fits
-// well. A helper that says more is not answering a probe.
+// What the helper may print after a path's NUL: the longest answer with its NUL fits well. A helper
+// that says more is not answering a probe.
 constexpr std::size_t kAnswerRoom = 64;
+
+// The bytes of paths one helper is given at most. The kernel takes far more arguments (a quarter of
+// the stack limit, 2 MiB by default); a drop beyond this, which the window's 70 rows never reach, is
+// measured by more helpers in turn.
+constexpr std::size_t kArgumentBytes = 128 * 1024;
 
 class FileDescriptor
 {
@@ -46,6 +46,7 @@ public:
     ~FileDescriptor() { Reset(); }
 
     int Get() const { return m_fd; }
+    int Release() { return std::exchange(m_fd, -1); }
     void Reset(int fd = -1)
     {
         if (m_fd >= 0) {
@@ -56,55 +57,6 @@ public:
 
 private:
     int m_fd;
-};
-
-// A started helper. Whatever way the probe ends, the helper is gone afterwards and no zombie is left
-// behind; one that has not ended by itself is killed together with whatever it started.
-class Helper
-{
-public:
-    explicit Helper(pid_t pid)
-        : m_pid(pid)
-    {}
-    Helper(const Helper&) = delete;
-    Helper& operator=(const Helper&) = delete;
-    ~Helper()
-    {
-        if (!m_reaped) {
-            // The helper leads its own process group, and while it is not reaped its number cannot
-            // be taken by another: this reaches the helper and whatever it started, nothing else.
-            ::kill(-m_pid, SIGKILL);
-            while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
-            }
-        }
-    }
-
-    /// Waits for the helper's exit until `deadline`; its wait status, or nothing when it is still
-    /// running then (or cannot be waited for).
-    std::optional<int> WaitUntil(Clock::time_point deadline)
-    {
-        for (;;) {
-            int status = 0;
-            const pid_t done = ::waitpid(m_pid, &status, WNOHANG);
-            if (done == m_pid) {
-                m_reaped = true;
-                return status;
-            }
-            if (done < 0 && errno != EINTR) {
-                m_reaped = true; // someone else reaped it (SIGCHLD ignored): nothing left to wait for
-                return std::nullopt;
-            }
-            if (Clock::now() >= deadline) {
-                return std::nullopt;
-            }
-            // It has closed its output already, so its exit is a matter of moments.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-
-private:
-    pid_t m_pid;
-    bool m_reaped = false;
 };
 
 bool IsProbeAnswer(std::string_view answer)
@@ -118,6 +70,13 @@ bool IsProbeAnswer(std::string_view answer)
     }
     const std::string_view seconds = answer.substr(0, answer.size() - done.size());
     return !seconds.empty() && seconds.front() != '-' && core::IsNumber(seconds);
+}
+
+// A path the helper can be given as one argument: an argument cannot hold a NUL, and an empty one
+// names no file.
+bool CanPass(const std::string& path)
+{
+    return !path.empty() && path.find('\0') == std::string::npos;
 }
 
 // Moves a descriptor above the standard ones, so that making it the helper's stdout is a real dup2
@@ -135,13 +94,15 @@ bool KeepAboveStandardStreams(FileDescriptor& fd)
     return true;
 }
 
-std::optional<pid_t> StartHelper(const std::filesystem::path& cli, const std::string& path, int outputFd)
+std::optional<pid_t> Spawn(const std::filesystem::path& cli, const std::vector<std::string>& files, int outputFd)
 {
-    std::string program = cli.string();
-    std::string command = "probe";
-    std::string endOfOptions = "--"; // a path that starts with "-" is still a path
-    std::string file = path;
-    std::vector<char*> argv{program.data(), command.data(), endOfOptions.data(), file.data(), nullptr};
+    std::vector<std::string> arguments{cli.string(), "probe", "--null", "--end-with-parent", "--"};
+    arguments.insert(arguments.end(), files.begin(), files.end()); // after "--", a path starting with "-" is a path
+    std::vector<char*> argv;
+    for (auto& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
@@ -169,7 +130,7 @@ std::optional<pid_t> StartHelper(const std::filesystem::path& cli, const std::st
     pid_t pid = -1;
     // posix_spawn reports a missing or unrunnable program as its result.
     const bool started =
-        prepared && ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ) == 0;
+        prepared && ::posix_spawn(&pid, argv.front(), &actions, &attributes, argv.data(), environ) == 0;
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (!started) {
@@ -178,43 +139,179 @@ std::optional<pid_t> StartHelper(const std::filesystem::path& cli, const std::st
     return pid;
 }
 
-// Reads until the helper closes its output. False at the deadline, on a read error, when the output
-// grows past `limit`, or once `cancel` (when not -1) is readable.
-bool ReadAll(int fd, int cancel, Clock::time_point deadline, std::size_t limit, std::string& output)
+// A started helper and the read end of its output. Whatever way it ends, the helper is gone
+// afterwards with whatever it started, and no zombie is left behind.
+class Helper
 {
-    char buffer[4096];
-    for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) {
-            return false;
-        }
-        pollfd watched[2] = {{fd, POLLIN, 0}, {cancel, POLLIN, 0}};
-        const int ready = ::poll(watched, cancel >= 0 ? 2 : 1, static_cast<int>(std::min<long long>(left, 60'000)));
-        if (ready < 0 && errno != EINTR) {
-            return false;
-        }
-        if (ready <= 0) {
-            continue;
-        }
-        if (watched[1].revents != 0) {
-            return false;
-        }
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got == 0) {
-            return true;
-        }
-        if (got < 0) {
-            if (errno == EINTR || errno == EAGAIN) {
-                continue;
-            }
-            return false;
-        }
-        output.append(buffer, static_cast<std::size_t>(got));
-        if (output.size() > limit) {
-            return false;
+public:
+    Helper(pid_t pid, int output)
+        : m_pid(pid)
+        , m_output(output)
+    {}
+    Helper(const Helper&) = delete;
+    Helper& operator=(const Helper&) = delete;
+    ~Helper()
+    {
+        m_output.Reset();
+        // The helper leads its own process group, and while it is not reaped its number cannot be
+        // taken by another: this reaches the helper and whatever it started, nothing else.
+        ::kill(-m_pid, SIGKILL);
+        // A failure other than EINTR means someone else reaped it (SIGCHLD ignored).
+        while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
         }
     }
-}
+
+    /// Reads the record of `path` ("PATH\0ANSWER\0") into `answer`. False when the helper ends,
+    /// prints anything else or takes past `deadline`, or once `cancel` (when not -1) is readable.
+    /// What the helper printed beyond the record stays for the next file.
+    bool ReadRecord(const std::string& path, int cancel, Clock::time_point deadline, std::string& answer)
+    {
+        const std::size_t pathEnd = path.size();
+        for (;;) {
+            // Judge what has come so far: a wrong byte fails the file at once, not at the deadline.
+            const std::size_t known = std::min(m_pending.size(), pathEnd);
+            if (m_pending.compare(0, known, path, 0, known) != 0) {
+                return false;
+            }
+            if (m_pending.size() > pathEnd) {
+                if (m_pending[pathEnd] != '\0') {
+                    return false;
+                }
+                const std::size_t answerEnd = m_pending.find('\0', pathEnd + 1);
+                if (answerEnd != std::string::npos) {
+                    answer = m_pending.substr(pathEnd + 1, answerEnd - pathEnd - 1);
+                    m_pending.erase(0, answerEnd + 1);
+                    return IsProbeAnswer(answer);
+                }
+                if (m_pending.size() - pathEnd > kAnswerRoom) {
+                    return false;
+                }
+            }
+            if (!ReadMore(cancel, deadline)) {
+                return false;
+            }
+        }
+    }
+
+private:
+    bool ReadMore(int cancel, Clock::time_point deadline)
+    {
+        char buffer[4096];
+        for (;;) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) {
+                return false;
+            }
+            pollfd watched[2] = {{m_output.Get(), POLLIN, 0}, {cancel, POLLIN, 0}};
+            const int ready = ::poll(watched, cancel >= 0 ? 2 : 1, static_cast<int>(std::min<long long>(left, 60'000)));
+            if (ready < 0 && errno != EINTR) {
+                return false;
+            }
+            if (ready <= 0) {
+                continue;
+            }
+            if (cancel >= 0 && watched[1].revents != 0) {
+                return false;
+            }
+            const ssize_t got = ::read(m_output.Get(), buffer, sizeof buffer);
+            if (got > 0) {
+                m_pending.append(buffer, static_cast<std::size_t>(got));
+                return true;
+            }
+            if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+                return false; // the helper has ended, or its output cannot be read
+            }
+        }
+    }
+
+    pid_t m_pid;
+    FileDescriptor m_output;
+    std::string m_pending;
+};
+
+class HelperRun final : public core::MediaProbeRun
+{
+public:
+    HelperRun(std::filesystem::path cli, std::chrono::milliseconds deadline, int cancel, std::vector<std::string> files)
+        : m_cli(std::move(cli))
+        , m_deadline(deadline)
+        , m_cancel(cancel)
+        , m_files(std::move(files))
+    {}
+
+    std::string Next() override
+    {
+        if (m_next >= m_files.size()) {
+            return kFailed;
+        }
+        const std::size_t index = m_next++;
+        const std::string& path = m_files[index];
+        if (!CanPass(path)) {
+            return kFailed;
+        }
+        try {
+            const auto deadline = Clock::now() + m_deadline;
+            if (!m_helper && !Start(index)) {
+                return kFailed;
+            }
+            std::string answer;
+            if (!m_helper->ReadRecord(path, m_cancel, deadline, answer)) {
+                m_helper.reset(); // the files after this one go to a new helper
+                return kFailed;
+            }
+            if (m_next >= m_helperEnd) {
+                m_helper.reset(); // its last file: it has nothing more to say
+            }
+            return answer;
+        } catch (...) {
+            // Only memory can run out here; the file is then simply not measured.
+            m_helper.reset();
+            return kFailed;
+        }
+    }
+
+private:
+    // Starts a helper for the files from `first` on, up to the next file that cannot be passed or
+    // the argument budget. False when no helper could be started.
+    bool Start(std::size_t first)
+    {
+        std::vector<std::string> batch;
+        std::size_t bytes = 0;
+        std::size_t end = first;
+        for (; end < m_files.size() && CanPass(m_files[end]); ++end) {
+            bytes += m_files[end].size() + 1;
+            if (end > first && bytes > kArgumentBytes) {
+                break;
+            }
+            batch.push_back(m_files[end]);
+        }
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0) {
+            return false;
+        }
+        FileDescriptor readEnd(ends[0]);
+        FileDescriptor writeEnd(ends[1]);
+        if (!KeepAboveStandardStreams(writeEnd)) {
+            return false;
+        }
+        const auto pid = Spawn(m_cli, batch, writeEnd.Get());
+        if (!pid) {
+            return false;
+        }
+        // The output ends when the helper's copy of the write end closes.
+        m_helper = std::make_unique<Helper>(*pid, readEnd.Release());
+        m_helperEnd = end;
+        return true;
+    }
+
+    std::filesystem::path m_cli;
+    std::chrono::milliseconds m_deadline;
+    int m_cancel;
+    std::vector<std::string> m_files;
+    std::size_t m_next = 0;
+    std::unique_ptr<Helper> m_helper;
+    std::size_t m_helperEnd = 0; // the files before this index are the current helper's
+};
 
 } // namespace
 
@@ -232,55 +329,12 @@ ProcessMediaProber ProcessMediaProber::ForProgramFolder(const std::filesystem::p
 
 std::string ProcessMediaProber::ProbeMediaLength(const std::string& path)
 {
-    // An argument cannot hold a NUL; the helper would measure another path.
-    if (path.empty() || path.find('\0') != std::string::npos) {
-        return kFailed;
-    }
-    try {
-        const auto deadline = Clock::now() + m_deadline;
-        int ends[2];
-        if (::pipe2(ends, O_CLOEXEC) != 0) {
-            return kFailed;
-        }
-        FileDescriptor readEnd(ends[0]);
-        FileDescriptor writeEnd(ends[1]);
-        if (!KeepAboveStandardStreams(writeEnd)) {
-            return kFailed;
-        }
-        const auto pid = StartHelper(m_cli, path, writeEnd.Get());
-        if (!pid) {
-            return kFailed;
-        }
-        Helper helper(*pid);
-        writeEnd.Reset(); // the output ends when the helper's copy closes
+    return StartDrop({path})->Next();
+}
 
-        // The path is compared as it was sent, not parsed out of the line, so that paths holding
-        // tabs or newlines are answered correctly too.
-        const std::string expectedStart = path + '\t';
-        std::string output;
-        if (!ReadAll(readEnd.Get(), m_cancel, deadline, expectedStart.size() + kAnswerRoom, output)) {
-            return kFailed;
-        }
-        const auto status = helper.WaitUntil(deadline);
-        if (!status || !WIFEXITED(*status)) {
-            return kFailed;
-        }
-        if (!output.starts_with(expectedStart) || !output.ends_with('\n')) {
-            return kFailed;
-        }
-        std::string answer = output.substr(expectedStart.size(), output.size() - expectedStart.size() - 1);
-        if (!IsProbeAnswer(answer)) {
-            return kFailed;
-        }
-        // Exit code 1 tells that the file was not measured, which its answer of length 0 ("0,failed..."
-        // or "0,done...") says already; with a length it is a helper that contradicts itself.
-        const int code = WEXITSTATUS(*status);
-        const bool notMeasured = answer.starts_with("0,");
-        return code == kExitMeasured || (code == kExitNotMeasured && notMeasured) ? answer : kFailed;
-    } catch (...) {
-        // Only memory can run out here; the file is then simply not measured.
-        return kFailed;
-    }
+std::unique_ptr<core::MediaProbeRun> ProcessMediaProber::StartDrop(std::vector<std::string> files)
+{
+    return std::make_unique<HelperRun>(m_cli, m_deadline, m_cancel, std::move(files));
 }
 
 } // namespace corvane::platform

@@ -4,18 +4,23 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace corvane::platform {
 
-/// Measures each file in a helper process, `mpeg-corvane-cli probe -- PATH`, so that the window
-/// never loads the media libraries and a crash or a hang inside them costs one answer, not the plan.
+/// Measures dropped files in a helper process, `mpeg-corvane-cli probe --null --end-with-parent --
+/// PATH...`, so that the window never loads the media libraries and a crash or a hang inside them
+/// costs one answer, not the plan.
 ///
-/// The helper is started without a shell (the path is one argument, whatever characters it holds),
-/// in a process group of its own, with stdin and stderr on /dev/null. It must print exactly the path,
-/// a tab, the answer and a newline, and exit with 0, or with 1 (a file not measured) when the answer
-/// is a length of 0; anything else, no helper, a crash or a helper still running at the
-/// deadline (it is then killed with everything it started) answers "0,failed...".
+/// One helper measures all the files of a drop and answers each in order as soon as it is measured:
+/// the path and the answer, each ended by a NUL, which no path can hold. The helper is started
+/// without a shell (each path is one argument, whatever characters it holds), in a process group of
+/// its own, with stdin and stderr on /dev/null. Each file has its own deadline, counted while its
+/// answer is awaited. A helper that crashes, ends early, hangs past a file's deadline or prints
+/// anything but the expected record is killed with its process group; that file answers
+/// "0,failed...", and a new helper takes the files that remain. Its exit status means nothing here.
 class ProcessMediaProber : public core::MediaProber
 {
 public:
@@ -31,7 +36,12 @@ public:
     /// The prober of a program whose executables lie in `appFolder`.
     static ProcessMediaProber ForProgramFolder(const std::filesystem::path& appFolder, int cancelDescriptor = -1);
 
+    /// One file, as a drop of that file alone.
     std::string ProbeMediaLength(const std::string& path) override;
+
+    /// Starts no process yet: the first helper starts when the first answer is asked for. Whatever
+    /// helper runs is killed when the run is destroyed.
+    std::unique_ptr<core::MediaProbeRun> StartDrop(std::vector<std::string> files) override;
 
 private:
     std::filesystem::path m_cli;

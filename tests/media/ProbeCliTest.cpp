@@ -90,6 +90,16 @@ TEST_F(ProbeCli, PrintsJsonWithTheSecondsAsNumbersAndThePathsBytes)
     EXPECT_EQ(answers[2]["path"], (m_folder / "caf\uFFFD.wav").string());
 }
 
+TEST_F(ProbeCli, PrintsNulEndedRecordsThatNoPathCanBreak)
+{
+    const std::string odd = (m_folder / "two\nlines\t.wav").string();
+    WriteWav(odd, 8000, 12000);
+    const auto run = RunCli("probe --null --end-with-parent -- '" + odd + "' " + Quoted("notes.mpg"));
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    using namespace std::string_literals;
+    EXPECT_EQ(run.out, odd + "\0"s + "1.5,done...\0"s + (m_folder / "notes.mpg").string() + "\0"s + "0,failed...\0"s);
+}
+
 TEST_F(ProbeCli, RefusesBadArgumentsButTakesFilesAfterTheDoubleDash)
 {
     struct Case
@@ -97,7 +107,11 @@ TEST_F(ProbeCli, RefusesBadArgumentsButTakesFilesAfterTheDoubleDash)
         const char* arguments;
         int exitCode;
     };
-    const Case cases[] = {{"probe", 2}, {"probe --json", 2}, {"probe --fast x.mpg", 2}, {"probe -- --fast", 1}};
+    const Case cases[] = {{"probe", 2},
+                          {"probe --json", 2},
+                          {"probe --fast x.mpg", 2},
+                          {"probe --json --null x.mpg", 2},
+                          {"probe -- --fast", 1}};
     for (const auto& c : cases) {
         EXPECT_EQ(RunCli(c.arguments).exitCode, c.exitCode) << c.arguments;
     }

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace corvane::platform {
 namespace {
@@ -39,7 +41,18 @@ bool EndsWithinSeconds(pid_t pid)
     return !Running(pid);
 }
 
-TEST(ProcessMediaProber, MeasuresThroughTheCommandLineWhateverThePathHolds)
+// The answers of a whole drop, asked for one by one as the window does.
+std::vector<std::string> Drop(core::MediaProber& prober, const std::vector<std::string>& files)
+{
+    const auto run = prober.StartDrop(files);
+    std::vector<std::string> answers;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        answers.push_back(run->Next());
+    }
+    return answers;
+}
+
+TEST(ProcessMediaProber, MeasuresThroughTheCommandLineWhateverThePathsHold)
 {
     TemporaryFolder folder;
     ProcessMediaProber prober(CORVANE_CLI);
@@ -47,15 +60,18 @@ TEST(ProcessMediaProber, MeasuresThroughTheCommandLineWhateverThePathHolds)
         "plain.wav",     "with blanks.wav",       "quotes \"'`$(x).wav", "new\nline.wav",
         "tab\there.wav", "-starts-with-dash.wav", "ünïcödé.wav",
     };
+    std::vector<std::string> files;
     for (const char* name : names) {
         corvane::testing::WriteWav(folder / name, 8000, 12000);
-        EXPECT_EQ(prober.ProbeMediaLength((folder / name).string()), "1.5,done...") << name;
+        files.push_back((folder / name).string());
+        EXPECT_EQ(prober.ProbeMediaLength(files.back()), "1.5,done...") << name;
     }
-
     EXPECT_EQ(::mkfifo((folder / "pipe.wav").c_str(), 0600), 0);
-    EXPECT_EQ(prober.ProbeMediaLength((folder / "pipe.wav").string()), kFailed);
-    EXPECT_EQ(prober.ProbeMediaLength(""), kFailed);
-    EXPECT_EQ(prober.ProbeMediaLength(std::string("plain.wav\0other", 15)), kFailed);
+    files.insert(files.begin() + 2, {(folder / "pipe.wav").string(), "", std::string("plain.wav\0other", 15)});
+
+    std::vector<std::string> expected(files.size(), "1.5,done...");
+    expected[2] = expected[3] = expected[4] = kFailed;
+    EXPECT_EQ(Drop(prober, files), expected);
 }
 
 TEST(ProcessMediaProber, FindsTheCommandLineBesideTheProgram)
@@ -70,79 +86,123 @@ TEST(ProcessMediaProber, FindsTheCommandLineBesideTheProgram)
 class FakeHelper : public ::testing::Test
 {
 protected:
-    // A helper that runs `body` as a shell script; $3 is the path, $PIDS a file for process ids.
-    std::string Helper(const std::string& body)
+    // A helper that checks its options, notes its process id and its files in $PIDS, and runs `body`
+    // for each file "$f". The usual body answers 1.5 s.
+    std::string Helper(const std::string& body = R"(printf '%s\0%s\0' "$f" 1.5,done...)")
     {
         const auto path = m_folder / ("helper" + std::to_string(++m_count));
-        corvane::testing::WriteBytes(path, "#!/bin/sh\nPIDS='" + Pids().string() + "'\n" + body + "\n");
+        corvane::testing::WriteBytes(path, "#!/bin/bash\nPIDS='" + Pids().string() +
+                                               "'\n"
+                                               R"([ "$1 $2 $3 $4" = "probe --null --end-with-parent --" ] || exit 9
+shift 4
+echo $$ "$@" >>"$PIDS"
+for f; do
+)" + body + "\ndone\n");
         std::filesystem::permissions(path, std::filesystem::perms::owner_all);
         return path.string();
     }
 
     std::filesystem::path Pids() const { return m_folder / "pids"; }
 
-    std::vector<pid_t> StartedPids() const
+    // Each helper started: its process id and the files it was given.
+    std::vector<std::pair<pid_t, std::string>> Started() const
     {
         std::ifstream in(Pids());
-        std::vector<pid_t> pids;
-        for (pid_t pid = 0; in >> pid;) {
-            pids.push_back(pid);
+        std::vector<std::pair<pid_t, std::string>> started;
+        pid_t pid = 0;
+        std::string files;
+        while (in >> pid && std::getline(in, files)) {
+            started.emplace_back(pid, files);
         }
-        return pids;
+        return started;
+    }
+
+    void ExpectAllEnded() const
+    {
+        for (const auto& [pid, files] : Started()) {
+            EXPECT_TRUE(EndsWithinSeconds(pid)) << "helper " << pid << " for" << files << " outlived the run";
+        }
     }
 
     TemporaryFolder m_folder;
     int m_count = 0;
 };
 
-TEST_F(FakeHelper, TakesOnlyAWellFormedAnswerToTheProbeCommand)
+TEST_F(FakeHelper, OneHelperAnswersTheWholeDropFileByFileWithinEachFilesDeadline)
 {
-    const std::string path = "/any/film.mpg";
-    ProcessMediaProber answering(Helper(R"([ "$1" = probe ] && [ "$2" = -- ] && [ $# = 3 ] || exit 9
-printf '%s\t12.5,done...\n' "$3")"));
-    EXPECT_EQ(answering.ProbeMediaLength(path), "12.5,done...");
-    // Exit code 1 is the probe command's word for a file without a length; the answer stands.
-    ProcessMediaProber tooShort(Helper(R"(printf '%s\t0,done...\n' "$3"; exit 1)"));
-    EXPECT_EQ(tooShort.ProbeMediaLength(path), "0,done...");
+    // Each file takes 0.2 s against a deadline of 0.3 s: the drop takes longer than one deadline.
+    ProcessMediaProber prober(Helper(R"(sleep 0.2; printf '%s\0%s\0' "$f" 1.5,done...)"),
+                              std::chrono::milliseconds(300));
+    const std::vector<std::string> files{"/a.mpg", "/b c.mpg", "/d.mpg"};
+    EXPECT_EQ(Drop(prober, files), std::vector<std::string>(3, "1.5,done..."));
+    ASSERT_EQ(Started().size(), 1U);
+    EXPECT_EQ(Started()[0].second, " /a.mpg /b c.mpg /d.mpg");
+    ExpectAllEnded();
+}
 
+TEST_F(FakeHelper, AFileThatBreaksTheHelperFailsAndANewHelperTakesTheRest)
+{
+    // The helper crashes on "crash", hangs on "hang", and prints garbage on "garbage".
+    ProcessMediaProber prober(Helper(R"(case "$f" in
+*crash*) kill -SEGV $$ ;;
+*hang*) sleep 600 ;;
+*garbage*) printf 'garbage\0' ;;
+*) printf '%s\0%s\0' "$f" 1.5,done... ;;
+esac)"),
+                              std::chrono::milliseconds(500));
+    const std::vector<std::string> files{"/1", "/crash", "/2", "/hang", "/3", "/garbage", "/4"};
+    const std::string ok = "1.5,done...";
+    EXPECT_EQ(Drop(prober, files), (std::vector<std::string>{ok, kFailed, ok, kFailed, ok, kFailed, ok}));
+    std::vector<std::string> given;
+    for (const auto& [pid, names] : Started()) {
+        given.push_back(names);
+    }
+    EXPECT_EQ(given, (std::vector<std::string>{" /1 /crash /2 /hang /3 /garbage /4", " /2 /hang /3 /garbage /4",
+                                               " /3 /garbage /4", " /4"}));
+    ExpectAllEnded();
+}
+
+TEST_F(FakeHelper, TakesOnlyTheExpectedRecord)
+{
     struct Case
     {
         const char* what;
-        const char* script;
+        const char* body;
     };
     const Case cases[] = {
-        {"crashes", "kill -SEGV $$"},
-        {"fails", R"(printf '%s\t12.5,done...\n' "$3"; exit 2)"},
-        {"says it did not measure a length", R"(printf '%s\t12.5,done...\n' "$3"; exit 1)"},
         {"says nothing", "exit 0"},
-        {"answers for another path", R"(printf 'other.mpg\t12.5,done...\n')"},
-        {"answers garbage", R"(printf '%s\tlong enough,done...\n' "$3")"},
-        {"answers a negative length", R"(printf '%s\t-3,done...\n' "$3")"},
-        {"answers without the newline", R"(printf '%s\t12.5,done...' "$3")"},
-        {"answers twice", R"(printf '%s\t12.5,done...\n%s\t1,done...\n' "$3" "$3")"},
+        {"answers for another path", R"(printf '%s\0%s\0' /other.mpg 12.5,done...)"},
+        {"answers garbage", R"(printf '%s\0%s\0' "$f" 'long enough,done...')"},
+        {"answers a negative length", R"(printf '%s\0%s\0' "$f" -3,done...)"},
+        {"answers in lines", R"(printf '%s\t%s\n' "$f" 12.5,done...)"},
+        {"ends without the last NUL", R"(printf '%s\0%s' "$f" 12.5,done...; exit 0)"},
         {"floods its output", "exec yes"},
+        {"floods its output with NULs", "exec cat /dev/zero"},
     };
     for (const auto& c : cases) {
-        ProcessMediaProber prober(Helper(c.script));
-        EXPECT_EQ(prober.ProbeMediaLength(path), kFailed) << "a helper that " << c.what;
+        ProcessMediaProber prober(Helper(c.body));
+        EXPECT_EQ(Drop(prober, {"/film.mpg", "/film.mpg"}), std::vector<std::string>(2, kFailed))
+            << "a helper that " << c.what;
     }
-    EXPECT_EQ(ProcessMediaProber(m_folder / "no-such-helper").ProbeMediaLength(path), kFailed);
+    // The exit status says nothing: an answer given stands.
+    ProcessMediaProber failing(Helper(R"(printf '%s\0%s\0' "$f" 0,done...; exit 1)"));
+    EXPECT_EQ(failing.ProbeMediaLength("/film.mpg"), "0,done...");
+    ExpectAllEnded();
+
+    ProcessMediaProber missing(m_folder / "no-such-helper");
+    EXPECT_EQ(Drop(missing, {"/a.mpg", "/b.mpg"}), std::vector<std::string>(2, kFailed));
 }
 
-TEST_F(FakeHelper, KillsAHelperThatOverrunsItsDeadlineWithWhatItStarted)
+TEST_F(FakeHelper, KillsTheHelperWithWhatItStartedWhenTheRunEnds)
 {
-    const std::chrono::milliseconds deadline(300);
-    // The first hangs itself; the second leaves a process behind that holds its output open.
-    ProcessMediaProber hanging(Helper(R"(echo $$ >>"$PIDS"; exec sleep 600)"), deadline);
-    ProcessMediaProber leaving(Helper(R"(sleep 600 & echo $! >>"$PIDS"; printf '%s\t1,done...\n' "$3")"), deadline);
-
-    EXPECT_EQ(hanging.ProbeMediaLength("/any/film.mpg"), kFailed);
-    EXPECT_EQ(leaving.ProbeMediaLength("/any/film.mpg"), kFailed);
-    const auto pids = StartedPids();
-    ASSERT_EQ(pids.size(), 2U);
-    for (const pid_t pid : pids) {
-        EXPECT_TRUE(EndsWithinSeconds(pid)) << "process " << pid << " outlived the probe";
+    // The helper leaves a process behind that holds its output open, and would go on measuring.
+    ProcessMediaProber prober(Helper(R"(sleep 600 & echo $! >>"$PIDS"; printf '%s\0%s\0' "$f" 1.5,done...)"));
+    {
+        const auto run = prober.StartDrop({"/a.mpg", "/b.mpg", "/c.mpg"});
+        EXPECT_EQ(run->Next(), "1.5,done...");
     }
+    EXPECT_GE(Started().size(), 2U) << "the process left behind was not noted";
+    ExpectAllEnded();
 }
 
 TEST_F(FakeHelper, GivesUpTheFileOnceTheCancelDescriptorIsReadable)
@@ -150,16 +210,14 @@ TEST_F(FakeHelper, GivesUpTheFileOnceTheCancelDescriptorIsReadable)
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
     // A helper that would answer, given the time: a cancelled probe must not wait for it.
-    const std::string slow = Helper(R"(echo $$ >>"$PIDS"; sleep 0.5; printf '%s\t1,done...\n' "$3")");
+    const std::string slow = Helper(R"(sleep 0.5; printf '%s\0%s\0' "$f" 1,done...)");
     EXPECT_EQ(ProcessMediaProber(slow, ProcessMediaProber::kDefaultDeadline, ends[0]).ProbeMediaLength("/a.mpg"),
               "1,done...");
     ASSERT_EQ(::write(ends[1], "x", 1), 1);
     EXPECT_EQ(ProcessMediaProber(slow, ProcessMediaProber::kDefaultDeadline, ends[0]).ProbeMediaLength("/a.mpg"),
               kFailed);
     // The cancelled helper is killed, whether or not it got as far as noting its number.
-    for (const pid_t pid : StartedPids()) {
-        EXPECT_TRUE(EndsWithinSeconds(pid)) << "process " << pid << " outlived the probe";
-    }
+    ExpectAllEnded();
     ::close(ends[0]);
     ::close(ends[1]);
 }

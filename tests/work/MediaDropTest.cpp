@@ -2,10 +2,14 @@
 #include "work/MediaDrop.h"
 
 #include "ScriptedPrompts.h"
+#include "TemporaryFolder.h"
 #include "form/HeadlessForm.h"
+#include "platform/ProcessMediaProber.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -193,6 +197,47 @@ TEST_F(MediaDropTest, DoubleClickClearsTheRow)
     EXPECT_EQ(h.view.Text("LengthS(3)"), "0");
     EXPECT_EQ(h.view.Focus(), "LengthS(3)");
     EXPECT_EQ(h.form.Plan().UsedTracks, 0);
+}
+
+// The drop through real helper processes that break: each break costs its file, and the run goes on.
+TEST_F(MediaDropTest, AHelperThatCrashesHangsOrBabblesCostsOneFile)
+{
+    TemporaryFolder folder;
+    const auto helper = folder / "helper";
+    WriteBytes(helper, R"(#!/bin/bash
+shift 4
+for f; do
+  case "$f" in
+  *crash*) kill -SEGV $$ ;;
+  *hang*) sleep 600 ;;
+  *babble*) echo "Segmentation fault" ;;
+  *) printf '%s\0%s\0' "$f" 60,done... ;;
+  esac
+done
+)");
+    std::filesystem::permissions(helper, std::filesystem::perms::owner_all);
+    platform::ProcessMediaProber processes(helper, std::chrono::milliseconds(500));
+    form::HeadlessForm w{prompts, processes};
+    w.StartUp();
+
+    prompts.Answer(MessageAnswer::Ok);
+    w.view.Drop("InfoLabel(0)", {"/m/1.mpg", "/m/crash.mpg", "/m/2.mpg", "/m/hang.mpg", "/m/babble.mpg", "/m/3.mpg"});
+    std::vector<std::string> rows;
+    for (int r = 0; r < 6; ++r) {
+        rows.push_back(w.view.Text(RowName("LengthS", r)));
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"60", "0", "60", "0", "0", "60"}));
+    EXPECT_EQ(Report(),
+              "/m/1.mpg  60\r/m/crash.mpg  !!!!! Failed !!!!!\r/m/2.mpg  60\r/m/hang.mpg  !!!!! Failed !!!!!\r"
+              "/m/babble.mpg  !!!!! Failed !!!!!\r/m/3.mpg  60\r");
+
+    // No helper at all: every file fails, none hangs the drop.
+    platform::ProcessMediaProber missing(folder / "missing");
+    form::HeadlessForm m{prompts, missing};
+    m.StartUp();
+    prompts.Answer(MessageAnswer::Ok);
+    m.view.Drop("InfoLabel(0)", {"/m/1.mpg", "/m/2.mpg"});
+    EXPECT_EQ(Report(), "/m/1.mpg  !!!!! Failed !!!!!\r/m/2.mpg  !!!!! Failed !!!!!\r");
 }
 
 } // namespace
