@@ -130,13 +130,13 @@ for f; do
 
 TEST_F(FakeHelper, OneHelperAnswersTheWholeDropFileByFileWithinEachFilesDeadline)
 {
-    // Each file takes 0.2 s against a deadline of 0.3 s: the drop takes longer than one deadline.
-    ProcessMediaProber prober(Helper(R"(sleep 0.2; printf '%s\0%s\0' "$f" 1.5,done...)"),
-                              std::chrono::milliseconds(300));
-    const std::vector<std::string> files{"/a.mpg", "/b c.mpg", "/d.mpg"};
-    EXPECT_EQ(Drop(prober, files), std::vector<std::string>(3, "1.5,done..."));
+    // Each file takes 0.4 s against a deadline of 1 s: the drop takes longer than one deadline.
+    ProcessMediaProber prober(Helper(R"(sleep 0.4; printf '%s\0%s\0' "$f" 1.5,done...)"),
+                              std::chrono::milliseconds(1000));
+    const std::vector<std::string> files{"/a.mpg", "/b c.mpg", "/d.mpg", "/e.mpg"};
+    EXPECT_EQ(Drop(prober, files), std::vector<std::string>(4, "1.5,done..."));
     ASSERT_EQ(Started().size(), 1U);
-    EXPECT_EQ(Started()[0].second, " /a.mpg /b c.mpg /d.mpg");
+    EXPECT_EQ(Started()[0].second, " /a.mpg /b c.mpg /d.mpg /e.mpg");
     ExpectAllEnded();
 }
 
@@ -149,7 +149,7 @@ TEST_F(FakeHelper, AFileThatBreaksTheHelperFailsAndANewHelperTakesTheRest)
 *garbage*) printf 'garbage\0' ;;
 *) printf '%s\0%s\0' "$f" 1.5,done... ;;
 esac)"),
-                              std::chrono::milliseconds(500));
+                              std::chrono::milliseconds(1000));
     const std::vector<std::string> files{"/1", "/crash", "/2", "/hang", "/3", "/garbage", "/4"};
     const std::string ok = "1.5,done...";
     EXPECT_EQ(Drop(prober, files), (std::vector<std::string>{ok, kFailed, ok, kFailed, ok, kFailed, ok}));

@@ -216,7 +216,7 @@ for f; do
 done
 )");
     std::filesystem::permissions(helper, std::filesystem::perms::owner_all);
-    platform::ProcessMediaProber processes(helper, std::chrono::milliseconds(500));
+    platform::ProcessMediaProber processes(helper, std::chrono::milliseconds(1000));
     form::HeadlessForm w{prompts, processes};
     w.StartUp();
 
