@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
 #include <thread>
 #include <unistd.h>
@@ -87,7 +88,8 @@ void SessionTest::aSignalEndsADropAtTheFileAtHand()
     // A measuring helper that hangs: only the signal can end its wait.
     QFile helper(f.ProgramFile("mpeg-corvane-cli"));
     QVERIFY(helper.open(QIODevice::WriteOnly));
-    helper.write("#!/bin/sh\nexec sleep 600\n");
+    const QString pidFile = f.ProgramFile("helper.pid");
+    helper.write("#!/bin/sh\necho $$ >'" + pidFile.toLocal8Bit() + "'\nexec sleep 600\n");
     helper.close();
     QVERIFY(helper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     Start(false, true);
@@ -95,8 +97,13 @@ void SessionTest::aSignalEndsADropAtTheFileAtHand()
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(f.ProgramFile("language.ini")), QUrl::fromLocalFile(f.ProgramFile("a.mpg"))});
     auto* target = f.Find<QLineEdit>("InfoLabel(0)");
+    // A drop reaches the box that took the drag's entry.
+    QDragEnterEvent enter(target->rect().center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(target->rect().center()), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &drop);
+    QVERIFY(f.window->Core().DropRunning());
     std::thread sender([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ::kill(::getpid(), SIGTERM);
@@ -107,6 +114,12 @@ void SessionTest::aSignalEndsADropAtTheFileAtHand()
     QCOMPARE(f.window->Core().Plan().Tracks[0].Length, 3600.0f);
     QVERIFY(testing::Asked(f.prompts).isEmpty());
     ExpectLastWork("0=0,1593,0,224,3600,0");
+    // The helper went with the drop: killed and reaped, not left to run for its ten minutes.
+    QFile pid(pidFile);
+    QVERIFY(pid.open(QIODevice::ReadOnly));
+    const auto helperPid = static_cast<pid_t>(pid.readAll().trimmed().toInt());
+    QVERIFY(helperPid > 0);
+    QVERIFY2(::kill(helperPid, 0) != 0 && errno == ESRCH, "the helper outlived the drop");
 }
 
 CORVANE_WINDOW_TEST_MAIN(SessionTest)
