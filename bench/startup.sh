@@ -16,8 +16,8 @@
 # every event as it arrives; the time of the run is the MapNotify of the program's frame minus
 # the moment the process was started. Peak memory is VmHWM of the process, read once the window
 # has been up for a moment, before it is closed through the window manager. The CPU time the
-# process has used by then (all its threads) varies far less than the wall-clock time on a busy
-# machine.
+# process has used by then (all its threads, ended ones included) varies far less than the
+# wall-clock time on a busy machine.
 set -u
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,7 +37,7 @@ for f in "$build/bin/mpeg-corvane" "$build/bench/corvane_bench_bare_window" "$bu
         exit 1
     }
 done
-for tool in Xvfb openbox xev xwininfo xprop wmctrl stdbuf; do
+for tool in Xvfb openbox xev xwininfo xprop wmctrl stdbuf python3; do
     command -v "$tool" >/dev/null || {
         echo "error: $tool is not installed (tools/setup.sh installs it)" >&2
         exit 1
@@ -117,8 +117,10 @@ map_of_first_client() {
         { prev = $0; if ($0 ~ / event, serial /) stamp = $1 }'
 }
 
-cpu_ms() { # pid: CPU time of all its threads so far, from the scheduler's nanosecond counters
-    cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ns += $1} END {printf "%.1f", ns / 1e6}'
+# pid: CPU time of the whole process so far, in ms, from its CPU-time clock (the kernel's nanosecond
+# count): threads that have already ended count too, which the live threads' counters would miss.
+cpu_ms() {
+    python3 -c 'import sys, time; pid = int(sys.argv[1]); print("%.1f" % (time.clock_gettime(((~pid) << 3) | 2) * 1e3))' "$1"
 }
 
 fresh_settings() {

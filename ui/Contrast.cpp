@@ -36,12 +36,16 @@ double ContrastRatio(const QColor& a, const QColor& b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-void MakeDisabledTextReadable(QWidget& widget)
+namespace {
+
+// The text colour of `MakeDisabledTextReadable`. The boxes of a window share their colours, so the last
+// answer is kept: every box after the first is given it without the search.
+QColor ReadableDisabledText(const QColor& background, const QColor& disabled, const QColor& normal)
 {
-    QPalette palette = widget.palette();
-    const QColor background = palette.color(QPalette::Disabled, QPalette::Base);
-    const QColor disabled = palette.color(QPalette::Disabled, QPalette::Text);
-    const QColor normal = palette.color(QPalette::Active, QPalette::Text);
+    static QColor lastBackground, lastDisabled, lastNormal, lastReadable;
+    if (background == lastBackground && disabled == lastDisabled && normal == lastNormal && lastReadable.isValid()) {
+        return lastReadable;
+    }
     constexpr int kSteps = 32;
     QColor readable;
     for (int step = 0; step <= kSteps; ++step) {
@@ -56,7 +60,22 @@ void MakeDisabledTextReadable(QWidget& widget)
         readable = ContrastRatio(Qt::black, background) >= ContrastRatio(Qt::white, background) ? QColor(Qt::black)
                                                                                                 : QColor(Qt::white);
     }
-    palette.setColor(QPalette::Disabled, QPalette::Text, readable);
+    lastBackground = background;
+    lastDisabled = disabled;
+    lastNormal = normal;
+    lastReadable = readable;
+    return readable;
+}
+
+} // namespace
+
+void MakeDisabledTextReadable(QWidget& widget)
+{
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Disabled, QPalette::Text,
+                     ReadableDisabledText(palette.color(QPalette::Disabled, QPalette::Base),
+                                          palette.color(QPalette::Disabled, QPalette::Text),
+                                          palette.color(QPalette::Active, QPalette::Text)));
     widget.setPalette(palette);
 }
 

@@ -70,6 +70,20 @@ int MouseButtons(Qt::MouseButtons buttons)
            (buttons.testFlag(Qt::MiddleButton) ? core::mouse::kMiddle : 0);
 }
 
+// Sets the control's own font, when it differs from the one it inherits. A change of font lays out
+// and measures the control's text again, so it comes before the text.
+void SetOwnFont(const core::ControlSpec& design, QWidget& widget)
+{
+    if (design.figure) {
+        widget.setFont(FigureFont(9));
+    } else if (design.gothicFont) {
+        const QFont gothic = JapaneseGothicFont(9);
+        if (widget.font() != gothic) {
+            widget.setFont(gothic);
+        }
+    }
+}
+
 } // namespace
 
 QtView::QtView(QMainWindow& window, core::EventRouter& events)
@@ -135,6 +149,7 @@ QWidget* QtView::CreateWidget(const core::ControlSpec& design, QWidget* parent)
     switch (design.kind) {
     case ControlKind::TextBox: {
         auto* edit = design.figure ? new FigureEdit(parent) : new FieldEdit(parent);
+        SetOwnFont(design, *edit);
         edit->setText(text);
         edit->setAcceptDrops(design.acceptsDrops);
         if (design.rightAligned) {
@@ -217,11 +232,8 @@ QWidget* QtView::CreateWidget(const core::ControlSpec& design, QWidget* parent)
                         twips(design.place.height));
     widget->setEnabled(design.enabled);
     widget->setVisible(design.visible);
-    if (design.gothicFont) {
-        widget->setFont(JapaneseGothicFont(9));
-    }
-    if (design.figure) {
-        widget->setFont(FigureFont(9));
+    if (design.kind != ControlKind::TextBox) {
+        SetOwnFont(design, *widget);
     }
     if (!design.fixedTip.empty()) {
         widget->setToolTip(ToQt(design.fixedTip));
