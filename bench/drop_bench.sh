@@ -26,18 +26,13 @@ for f in "$build/bin/mpeg-corvane-cli" "$build/bench/corvane_bench_drop"; do
         exit 1
     }
 done
-for tool in ffmpeg Xvfb openbox wmctrl; do
-    command -v "$tool" >/dev/null || {
-        echo "error: $tool is not installed (tools/setup.sh installs it)" >&2
-        exit 1
-    }
-done
+# shellcheck source=../tests/support/private_desktop.sh
+source "$repo/tests/support/private_desktop.sh"
+require_tools ffmpeg Xvfb openbox wmctrl
 
 work=""
 xvfb_pid=""
 wm_pid=""
-# shellcheck source=../tests/support/private_desktop.sh
-source "$repo/tests/support/private_desktop.sh"
 cleanup() {
     stop_process "$wm_pid"
     stop_process "$xvfb_pid"

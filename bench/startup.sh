@@ -37,12 +37,9 @@ for f in "$build/bin/mpeg-corvane" "$build/bench/corvane_bench_bare_window" "$bu
         exit 1
     }
 done
-for tool in Xvfb openbox xev xwininfo xprop wmctrl stdbuf python3; do
-    command -v "$tool" >/dev/null || {
-        echo "error: $tool is not installed (tools/setup.sh installs it)" >&2
-        exit 1
-    }
-done
+# shellcheck source=../tests/support/private_desktop.sh
+source "$(dirname "$0")/../tests/support/private_desktop.sh"
+require_tools Xvfb openbox xev xwininfo xprop wmctrl stdbuf python3
 
 work=""
 xvfb_pid=""
@@ -50,8 +47,6 @@ wm_pid=""
 watch_pid=""
 app_pid=""
 
-# shellcheck source=../tests/support/private_desktop.sh
-source "$(dirname "$0")/../tests/support/private_desktop.sh"
 cleanup() {
     stop_process "$app_pid"
     stop_process "$watch_pid"

@@ -11,92 +11,22 @@ set -u
 app_binary=${1:?usage: first_run.sh PATH/TO/mpeg-corvane [FOLDER_FOR_FAILURE_ARTIFACTS]}
 artifacts=${2:-${TMPDIR:-/tmp}}
 
-# The rows frame "Frame1(0)" lies at 30,1515 in the client area, the box "LengthS(0)" at
-# 4050,396 inside it, 780 x 312 twips. The client area is as high as the lowest control
-# (6180 twips) plus the 90-twip margin, and as wide as the rightmost one (7275 twips) plus the
-# margin; the menu bar takes the rest of the window's height.
-readonly kTwipsPerPixel=15
-readonly kFrameLeft=30 kFrameTop=1515
-readonly kBoxLeft=4050 kBoxTop=396 kBoxWidth=780 kBoxHeight=312
+# The client area is as high as the lowest control (6180 twips) plus the 90-twip margin, and as wide
+# as the rightmost one (7275 twips) plus the margin; the menu bar takes the rest of the window's height.
+script=first_run
+# shellcheck source=real_window.sh
+source "$(dirname "$0")/real_window.sh"
 readonly kClientWidth=$(((7275 + 90) / kTwipsPerPixel))
 readonly kClientHeight=$(((6180 + 90) / kTwipsPerPixel))
-readonly kTitle="MPEG Corvane"
-
-work=""
-xvfb_pid=""
-wm_pid=""
-app_pid=""
-step="start"
-
-log() { echo "first_run: $*"; }
-# shellcheck source=../support/private_desktop.sh
-source "$(dirname "$0")/../support/private_desktop.sh"
-
-
-cleanup() {
-    stop_process "$app_pid"
-    stop_process "$wm_pid"
-    stop_process "$xvfb_pid"
-    [ -n "$work" ] && rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-fail() {
-    echo "FAIL ($step): $*" >&2
-    if [ -n "${DISPLAY:-}" ] && [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
-        local shot="$artifacts/first_run-failure-$$.png"
-        if command -v import >/dev/null && timeout 10 import -window root "$shot" 2>/dev/null; then
-            echo "screenshot of the screen: $shot" >&2
-        fi
-        echo "windows on the screen:" >&2
-        timeout 5 wmctrl -lG >&2 2>/dev/null
-    fi
-    if [ -n "$work" ]; then
-        echo "--- program output ---" >&2
-        cat "$work/app.log" >&2 2>/dev/null
-        for f in "$work"/app/data/*; do
-            [ -f "$f" ] || continue
-            echo "--- $f ---" >&2
-            cat -A "$f" >&2
-        done
-    fi
-    exit 1
-}
-
-# wait_for SECONDS DESCRIPTION COMMAND...: polls COMMAND every 50 ms until it succeeds.
-wait_for() {
-    local seconds=$1 what=$2
-    shift 2
-    local deadline=$((SECONDS + seconds))
-    until "$@"; do
-        if [ "$SECONDS" -ge "$deadline" ]; then
-            fail "timed out after ${seconds}s waiting for $what"
-        fi
-        sleep 0.05
-    done
-}
-
-for tool in Xvfb openbox xdotool wmctrl xprop xwininfo; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (tools/setup.sh installs it)"
-done
-[ -x "$app_binary" ] || fail "no executable at $app_binary"
-
-# A fresh copy of the build output: the program keeps its files beside itself.
-work=$(mktemp -d "${TMPDIR:-/tmp}/corvane-e2e.XXXXXX") || fail "cannot make a temporary folder"
-mkdir -p "$work/app"
-cp -a "$(dirname "$app_binary")/." "$work/app/" || fail "cannot copy the build output"
-rm -rf "$work/app/data" # a developer's earlier run must not make this a second run
-for f in mpeg-corvane language.ini worksample.dat; do
-    [ -e "$work/app/$f" ] || fail "the build output has no $f"
-done
 
 step="X server and window manager"
-start_private_desktop "$work" || fail "no private desktop"
-log "X server on $DISPLAY"
+prepare_program "$app_binary"
+for f in mpeg-corvane language.ini worksample.dat; do
+    [ -e "$app/$f" ] || fail "the build output has no $f"
+done
 
 step="start-up"
-"$work/app/mpeg-corvane" </dev/null >"$work/app.log" 2>&1 &
+"$app/mpeg-corvane" </dev/null >"$work/app.log" 2>&1 &
 app_pid=$!
 
 # The program's visible top-level windows of one kind: NORMAL (the main window) or DIALOG.
@@ -112,14 +42,14 @@ windows_of_type() {
         fi
     done
 }
-app_alive() { kill -0 "$app_pid" 2>/dev/null || fail "the program ended early"; }
-found_main() {
-    app_alive
+# The main window by its type: the greetings bear the same title.
+found_normal_window() {
+    app_alive || fail "the program ended early"
     main=$(windows_of_type NORMAL | head -n1)
     [ -n "$main" ]
 }
 found_dialog() {
-    app_alive
+    app_alive || fail "the program ended early"
     dialog=$(windows_of_type DIALOG | head -n1)
     [ -n "$dialog" ]
 }
@@ -135,10 +65,9 @@ answer() { # window, key
     timeout 5 xdotool key --clearmodifiers "$2" || fail "cannot press $2"
 }
 
-main=""
 dialog=""
 wait_for 20 "the first greeting" found_dialog
-wait_for 5 "the main window, shown before the greetings" found_main
+wait_for 5 "the main window, shown before the greetings" found_normal_window
 title_is "$main" "$kTitle"
 title_is "$dialog" "$kTitle"
 
@@ -163,14 +92,8 @@ menu_h=$((win_h - kClientHeight))
 if [ "$win_w" != "$kClientWidth" ] || [ "$menu_h" -lt 10 ] || [ "$menu_h" -gt 80 ]; then
     fail "the main window is ${win_w}x${win_h}, not ${kClientWidth} wide and ${kClientHeight} high plus a menu bar"
 fi
-box_x=$(((kFrameLeft + kBoxLeft) / kTwipsPerPixel + kBoxWidth / kTwipsPerPixel / 2))
-box_y=$((menu_h + kFrameTop / kTwipsPerPixel + kBoxTop / kTwipsPerPixel + kBoxHeight / kTwipsPerPixel / 2))
-log "main window ${win_w}x${win_h}, menu bar ${menu_h}px, length box of row 1 at ${box_x},${box_y}"
-timeout 5 xdotool mousemove --window "$main" "$box_x" "$box_y" click 1 || fail "cannot click the length box"
-sleep 0.2
-timeout 5 xdotool key --clearmodifiers ctrl+a || fail "cannot select the box's text"
-timeout 10 xdotool type --delay 40 3600 || fail "cannot type into the length box"
-sleep 0.3
+log "main window ${win_w}x${win_h}, menu bar ${menu_h}px"
+type_length 3600
 
 step="saving into slot 23 with Shift held"
 # With Shift held the slot buttons show slots 20..29: the save button of column 3 saves slot 23.
@@ -187,20 +110,15 @@ timeout 5 xdotool keyup shift || fail "cannot release Shift"
 timeout 5 xdotool windowactivate --sync "$input" >/dev/null 2>&1
 timeout 10 xdotool type --delay 40 "E2E" || fail "cannot type the title"
 timeout 5 xdotool key --clearmodifiers Return || fail "cannot press Return in the input box"
-slot="$work/app/data/work23.dat"
+slot="$data/work23.dat"
 saved_slot() { [ -f "$slot" ]; }
 wait_for 10 "work23.dat" saved_slot
 grep -q $'^TITLE=E2E\r$' "$slot" || fail "work23.dat does not hold the title typed"
-[ ! -e "$work/app/data/work3.dat" ] || fail "Shift did not switch the bank: work3.dat was written"
+[ ! -e "$data/work3.dat" ] || fail "Shift did not switch the bank: work3.dat was written"
 
 step="closing"
 # The outer frame's place, which the program saves in twips as Top and Left.
-read -r abs_x abs_y rel_x rel_y < <(timeout 2 xwininfo -id "$main" | awk '
-    /Absolute upper-left X:/ {ax=$4} /Absolute upper-left Y:/ {ay=$4}
-    /Relative upper-left X:/ {rx=$4} /Relative upper-left Y:/ {ry=$4}
-    END {print ax, ay, rx, ry}')
-frame_left=$((abs_x - rel_x))
-frame_top=$((abs_y - rel_y))
+read -r frame_left frame_top < <(frame_place)
 timeout 5 wmctrl -i -c "$main" || fail "wmctrl could not ask the window to close"
 exited() { ! kill -0 "$app_pid" 2>/dev/null; }
 wait_for 15 "the program to exit after the close" exited
@@ -210,8 +128,8 @@ app_pid=""
 [ "$status" -eq 0 ] || fail "the program exited with status $status"
 
 step="saved files"
-save="$work/app/data/worksave.dat"
-ini="$work/app/data/default.ini"
+save="$data/worksave.dat"
+ini="$data/default.ini"
 [ -f "$save" ] || fail "no data/worksave.dat after closing"
 [ -f "$ini" ] || fail "no data/default.ini after closing"
 # The last work: one track of 3600 s on the default 702 MB VideoCD (VCD, audio 224 kbps)
@@ -222,17 +140,11 @@ grep -qx $'0=0,1593,0,224,3600,0\r' "$save" || fail "worksave.dat lacks the trac
 data_lines=$(tr -d '\r' <"$save" | awk '/^\[/ {s=$0; next} s=="[DATA]" && /=/' | wc -l)
 [ "$data_lines" -eq 1 ] || fail "worksave.dat has $data_lines track lines, expected 1"
 
-head_value() { # key: its value in [HEAD] of default.ini
-    tr -d '\r' <"$ini" | awk -F= -v key="$1" '/^\[/ {s=$0; next} s=="[HEAD]" && $1==key {print substr($0, length(key) + 2); exit}'
-}
 top=$(head_value Top)
 left=$(head_value Left)
 [ -n "$top" ] || fail "default.ini has no Top= in [HEAD]"
 [ -n "$left" ] || fail "default.ini has no Left= in [HEAD]"
-[ "$top" = "$((frame_top * kTwipsPerPixel))" ] ||
-    fail "Top=$top, expected $((frame_top * kTwipsPerPixel)) (the frame's top ${frame_top}px in twips)"
-[ "$left" = "$((frame_left * kTwipsPerPixel))" ] ||
-    fail "Left=$left, expected $((frame_left * kTwipsPerPixel)) (the frame's left ${frame_left}px in twips)"
+expect_place "$frame_left" "$frame_top"
 
 log "passed: worksave.dat holds the typed track, default.ini holds Top=$top and Left=$left"
 exit 0

@@ -1,6 +1,17 @@
 # Sourced by the scripts that run the real window: a private X server with a window manager, cut off
 # from the caller's desktop. Sets DISPLAY, xvfb_pid and wm_pid.
 
+# require_tools TOOL...: ends the script with a message naming the first tool that is not installed.
+require_tools() {
+    local tool
+    for tool; do
+        command -v "$tool" >/dev/null || {
+            echo "error: $tool is not installed (tools/setup.sh installs it)" >&2
+            exit 1
+        }
+    done
+}
+
 # stop_process PID: TERM, then KILL if it is still there after a second.
 stop_process() {
     local pid=$1 i
