@@ -154,11 +154,7 @@ class CalcParityTest : public QObject
 
 private slots:
     void init() { QVERIFY(f.Prepare()); }
-    void cleanup()
-    {
-        const QString problem = f.Finish();
-        QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    }
+    void cleanup() { CORVANE_VERIFY_FINISHED(f); }
 
     void commandLinesReadAsTheWindowTypes_data();
     void commandLinesReadAsTheWindowTypes();

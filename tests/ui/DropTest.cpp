@@ -20,11 +20,7 @@ class DropTest : public QObject
 
 private slots:
     void init() { QVERIFY(f.Prepare()); }
-    void cleanup()
-    {
-        const QString problem = f.Finish();
-        QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    }
+    void cleanup() { CORVANE_VERIFY_FINISHED(f); }
 
     void droppedFilesFillTheRowsFromTheOneDroppedOn();
     void aDropIsACopyAndANameKeepsItsBytes();

@@ -100,11 +100,7 @@ class FigureBoxesTest : public QObject
 
 private slots:
     void init() { QVERIFY(f.Prepare()); }
-    void cleanup()
-    {
-        const QString problem = f.Finish();
-        QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    }
+    void cleanup() { CORVANE_VERIFY_FINISHED(f); }
 
     void everyFigureShowsWhole_data() { Languages(); }
     void everyFigureShowsWhole();

@@ -29,11 +29,7 @@ class Form1Test : public QObject
 
 private slots:
     void init() { QVERIFY(f.Prepare()); }
-    void cleanup()
-    {
-        const QString problem = f.Finish();
-        QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    }
+    void cleanup() { CORVANE_VERIFY_FINISHED(f); }
 
     void typingAPlanRecalculates();
     void refusedKeysBeepAndChangeNothing();

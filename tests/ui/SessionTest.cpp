@@ -30,8 +30,7 @@ private slots:
     void cleanup()
     {
         m_guard.reset();
-        const QString problem = f.Finish();
-        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        CORVANE_VERIFY_FINISHED(f);
     }
 
     void aSignalRejectsTheOpenBoxAndShutsDown();

@@ -21,11 +21,7 @@ private slots:
         f.StartAgain();
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
     }
-    void cleanup()
-    {
-        const QString problem = f.Finish();
-        QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    }
+    void cleanup() { CORVANE_VERIFY_FINISHED(f); }
 
     void saveIntoASlotAndLoadItBack();
     void overwriteAsksAndCancelWritesNothing();

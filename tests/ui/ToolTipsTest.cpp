@@ -15,11 +15,7 @@ class ToolTipsTest : public QObject
 
 private slots:
     void init() { QVERIFY(f.Prepare()); }
-    void cleanup()
-    {
-        const QString problem = f.Finish();
-        QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    }
+    void cleanup() { CORVANE_VERIFY_FINISHED(f); }
 
     void ninetySevenToolsInOrder();
     void switchedOffLeavesOnlyTheFixedTips();

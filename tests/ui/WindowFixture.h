@@ -121,3 +121,11 @@ private:
 };
 
 } // namespace corvane::testing
+
+/// In a test's cleanup(): closes the window of `fixture` and fails the test when a scripted answer was
+/// left unused or something else was asked.
+#define CORVANE_VERIFY_FINISHED(fixture)                                                                               \
+    do {                                                                                                               \
+        const QString problem = (fixture).Finish();                                                                    \
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));                                                              \
+    } while (false)
