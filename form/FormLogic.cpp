@@ -15,6 +15,7 @@
 #include "settings/Language.h"
 #include "settings/ProfileDocument.h"
 #include "settings/ProfileStore.h"
+#include "settings/TextFile.h"
 #include "work/Commands.h"
 #include "work/MediaDrop.h"
 #include "work/WorkFiles.h"
@@ -151,6 +152,8 @@ bool FormLogic::StartUp(const StartOptions& options)
     // The rows are built with the window; Clear shows the empty plan with the defaults.
     m_core.Clear();
     if (options.programFolder) {
+        // Half-written files of a save that a crash or a kill cut short are of no use to anyone.
+        settings::RemoveStrayTemporaryFiles(m_core.Paths().DataPath);
         work::ScanWorkSlots(m_core);
     }
     m_core.CollectInputs();

@@ -106,14 +106,23 @@ std::string ValueOf(std::string_view line, std::size_t equals, std::int32_t leng
     return std::string(CutToStoredLength(value, static_cast<std::size_t>(length) - 1, encoding));
 }
 
-// What must follow the last line of a file before another line can: nothing after an LF, an LF after a
-// lone CR, else CR LF.
-std::string_view LineFeedAfter(std::string_view bytes, const LineSpan& line)
+// The line end of lines the program adds: a lone CR in a file whose lines all end so (written on an old
+// Mac), else CR LF, the ends the program's files have always had.
+std::string_view NewLineEnd(std::string_view bytes)
 {
-    if (line.end > line.textEnd && bytes[line.end - 1] == '\n') {
-        return {};
+    const bool crOnly = bytes.find('\n') == std::string_view::npos && bytes.find('\r') != std::string_view::npos;
+    return crOnly ? std::string_view("\r") : kLineEnd;
+}
+
+// What must follow `line` before another line can: its missing line end, or the LF that turns a lone CR
+// into the CR LF of the rest of the file; nothing when it ends as the file's lines do.
+std::string_view LineEndAfter(std::string_view bytes, const LineSpan& line, std::string_view lineEnd)
+{
+    if (line.end == line.textEnd) {
+        return lineEnd;
     }
-    return line.end > line.textEnd ? "\n" : kLineEnd;
+    const bool loneCr = bytes[line.end - 1] == '\r';
+    return loneCr && lineEnd == kLineEnd ? std::string_view("\n") : std::string_view();
 }
 
 } // namespace
@@ -294,17 +303,17 @@ bool ProfileDocument::Write(std::string_view section, std::string_view key, std:
     if (!newLine) {
         return false;
     }
-    *newLine += kLineEnd;
+    const std::string_view lineEnd = NewLineEnd(m_bytes);
+    *newLine += lineEnd;
     if (sectionLast) {
         // Blank lines at the end of a section separate it from the next one: the new key goes before them.
-        const std::string_view lineFeed = LineFeedAfter(m_bytes, *sectionLast);
-        m_bytes.insert(sectionLast->end, std::string(lineFeed) + *newLine);
+        m_bytes.insert(sectionLast->end, std::string(LineEndAfter(m_bytes, *sectionLast, lineEnd)) + *newLine);
         return true;
     }
     if (fileLast) {
-        m_bytes += LineFeedAfter(m_bytes, *fileLast);
+        m_bytes += LineEndAfter(m_bytes, *fileLast, lineEnd);
     }
-    m_bytes += "[" + std::string(section) + "]" + std::string(kLineEnd) + *newLine;
+    m_bytes += "[" + std::string(section) + "]" + std::string(lineEnd) + *newLine;
     return true;
 }
 

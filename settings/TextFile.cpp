@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <new>
 #include <stdexcept>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -204,8 +205,8 @@ std::optional<FileBytes> ReadFileBytes(const std::filesystem::path& path, std::e
         }
         if (used > limit) {
             // Only whole lines: a line cut in two could read as another value.
-            const std::size_t lastLineFeed = std::string_view(bytes.data(), limit).rfind('\n');
-            used = lastLineFeed == std::string_view::npos ? 0 : lastLineFeed + 1;
+            const std::size_t lastLineEnd = std::string_view(bytes.data(), limit).find_last_of("\r\n");
+            used = lastLineEnd == std::string_view::npos ? 0 : lastLineEnd + 1;
             result.cut = true;
         }
         bytes.resize(used); // no shrink_to_fit: its copy would double the peak for a moment
@@ -228,13 +229,14 @@ bool LineCursor::Next(LineSpan& line)
         return false;
     }
     line.begin = m_pos;
-    const std::size_t lineFeed = m_bytes.find('\n', m_pos);
-    line.end = lineFeed == std::string_view::npos ? m_bytes.size() : lineFeed + 1;
-    std::size_t textEnd = lineFeed == std::string_view::npos ? m_bytes.size() : lineFeed;
-    if (textEnd > line.begin && m_bytes[textEnd - 1] == '\r') {
-        --textEnd;
+    const std::size_t lineEnd = m_bytes.find_first_of("\r\n", m_pos);
+    if (lineEnd == std::string_view::npos) {
+        line.textEnd = line.end = m_bytes.size();
+    } else {
+        line.textEnd = lineEnd;
+        const bool crLf = m_bytes[lineEnd] == '\r' && lineEnd + 1 < m_bytes.size() && m_bytes[lineEnd + 1] == '\n';
+        line.end = lineEnd + (crLf ? 2 : 1);
     }
-    line.textEnd = textEnd;
     m_pos = line.end;
     return true;
 }
@@ -303,6 +305,12 @@ std::error_code ReplaceFileAtomically(const std::filesystem::path& path, std::st
         if (::fsync(file.Get()) != 0) {
             return discard(LastError());
         }
+        // The lock tells `RemoveStrayTemporaryFiles` of another instance that this file is still in use; a
+        // second descriptor keeps it until the rename, since the close below checks for write errors.
+        const FileDescriptor lock(::dup(file.Get()));
+        if (lock.Get() >= 0) {
+            ::flock(lock.Get(), LOCK_EX | LOCK_NB);
+        }
         if (!file.Close()) {
             return discard(LastError());
         }
@@ -314,6 +322,62 @@ std::error_code ReplaceFileAtomically(const std::filesystem::path& path, std::st
     } catch (const std::bad_alloc&) {
         return std::make_error_code(std::errc::not_enough_memory);
     }
+}
+
+bool IsTemporaryName(std::string_view name)
+{
+    constexpr std::string_view kSuffix = ".tmp";
+    constexpr std::size_t kHexDigits = 16;
+    if (name.size() < 1 + 1 + kSuffix.size() + kHexDigits || name.front() != '.') {
+        return false;
+    }
+    const std::string_view hex = name.substr(name.size() - kHexDigits);
+    const bool allHex =
+        std::all_of(hex.begin(), hex.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return allHex && name.substr(name.size() - kHexDigits - kSuffix.size(), kSuffix.size()) == kSuffix;
+}
+
+int RemoveStrayTemporaryFiles(const std::filesystem::path& folder, std::chrono::seconds minimumAge)
+{
+    int removed = 0;
+    try {
+        std::error_code error;
+        std::filesystem::directory_iterator entries(folder, error);
+        const auto now = std::chrono::system_clock::now();
+        for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+            const std::filesystem::path& path = entries->path();
+            if (!IsTemporaryName(path.filename().string())) {
+                continue;
+            }
+            struct stat named = {};
+            if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) {
+                continue; // links and anything else are not ours to remove
+            }
+            const auto modified =
+                std::chrono::system_clock::time_point(std::chrono::seconds(named.st_mtim.tv_sec) +
+                                                      std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                                                          std::chrono::nanoseconds(named.st_mtim.tv_nsec)));
+            if (now - modified < minimumAge) {
+                continue; // young enough to be a save in progress
+            }
+            const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK));
+            struct stat opened = {};
+            if (file.Get() < 0 || ::fstat(file.Get(), &opened) != 0 || opened.st_ino != named.st_ino ||
+                opened.st_dev != named.st_dev) {
+                continue;
+            }
+            // A running save holds the lock until its rename: such a file is left to it.
+            if (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) {
+                continue;
+            }
+            if (::unlink(path.c_str()) == 0) {
+                ++removed;
+            }
+        }
+    } catch (const std::exception&) {
+        // Clearing leftovers is housekeeping: a folder that cannot be listed keeps them for the next start.
+    }
+    return removed;
 }
 
 InjectedReadFailure::InjectedReadFailure(std::filesystem::path path)

@@ -2,6 +2,7 @@
 
 #include "settings/TextEncoding.h"
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -14,8 +15,8 @@ namespace corvane::settings {
 
 /// The program's text files (profile files, work files of the older line form, the one-line defaults form)
 /// are all read through the functions below, so that every reader sees the same lines:
-/// - LF ends a line and a CR right before it, or at the very end of the file, belongs to the line end; other
-///   CRs stay in the line. A last line without LF counts; an empty file has no lines.
+/// - A line ends at CR LF, LF or a lone CR: files from Windows, Unix and old Mac editors all read as lines.
+///   A last line without a line end counts; an empty file has no lines.
 /// - A UTF-8 byte-order mark at the start is skipped, so "[" stays the first character of a profile file.
 /// - Each line has its own encoding: UTF-8 when all its bytes are valid UTF-8, else code page 932. A file
 ///   written in one encoding and edited in the other keeps every line readable. Decoded lines are UTF-8.
@@ -33,8 +34,8 @@ struct FileBytes
 };
 
 /// The bytes of the regular file at `path` (a link to one is followed), at most `limit` of them: a longer
-/// file gives its first `limit` bytes up to and including the last LF among them (nothing when none of them
-/// is an LF), with `cut` set. Gives nothing and sets `error` when there is no file (`std::errc::
+/// file gives its first `limit` bytes up to and including the last line end (CR or LF) among them (nothing
+/// when there is none), with `cut` set. Gives nothing and sets `error` when there is no file (`std::errc::
 /// no_such_file_or_directory` or `not_a_directory`), when it is a folder or another kind of file
 /// (`is_a_directory`, `invalid_argument`), or cannot be read.
 std::optional<FileBytes> ReadFileBytes(const std::filesystem::path& path, std::error_code& error,
@@ -88,6 +89,17 @@ std::vector<std::string> DecodeTextLines(std::string_view bytes);
 /// temporary file behind. The new file keeps the permissions of a regular file it replaces; otherwise it
 /// gets those the process's umask allows. Gives an empty error code on success.
 [[nodiscard]] std::error_code ReplaceFileAtomically(const std::filesystem::path& path, std::string_view contents);
+
+/// Whether `name` has the pattern of the temporary files `ReplaceFileAtomically` writes: ".NAME.tmp" and 16
+/// lowercase hexadecimal digits.
+bool IsTemporaryName(std::string_view name);
+
+/// Removes from `folder` the temporary files of `ReplaceFileAtomically` that a crash or a killed process
+/// left behind: regular files of that pattern (links are left alone) last changed at least `minimumAge`
+/// ago and not locked by a save still running in another instance. Gives how many were removed; a file
+/// that cannot be removed stays, and is tried again at the next start.
+int RemoveStrayTemporaryFiles(const std::filesystem::path& folder,
+                              std::chrono::seconds minimumAge = std::chrono::hours(1));
 
 /// Test seam: while one lives, every read of the file at `path` through `ReadFileBytes` fails with an
 /// input/output error after the file was opened, as a failing disk would. Reading permissions cannot stop

@@ -68,6 +68,8 @@ TEST(Defaults, BothFormsAndTheirRules)
         {"one line, four values", "650,192,1,1\r\n", 650, 192, 3, 1, 1.0, "Japanese"},
         {"one line, more than six", "650,192,1,1,2,0,9,9\r\n", 650, 192, 2, 0, 1.0, "Japanese"},
         {"one line, empty", "\r\n", 111, 112, 3, 1, 1.0, "Japanese"},
+        {"lines ended by CR alone", "[HEAD]\rMSize=650\rAudioBit=192\rLanguage=English\r", 650, 192, 0, 0, 1.0,
+         "English"},
         {"empty file", "", 111, 112, 3, 1, 1.0, "Japanese"},
     };
     for (const auto& c : cases) {

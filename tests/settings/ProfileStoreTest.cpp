@@ -222,6 +222,9 @@ TEST(ProfileStore, WriteKeepsEveryOtherLineByteForByte)
         {"a key added after a last line without its end", "[HEAD]\nTop=1", "HEAD", "Left", "5",
          "[HEAD]\nTop=1\r\nLeft=5\r\n"},
         {"a section added after a lone CR", "[A]\r\nk=v\r", "HEAD", "Top", "1", "[A]\r\nk=v\r\n[HEAD]\r\nTop=1\r\n"},
+        {"CR only: a value replaced", "[HEAD]\rTop=1\rLeft=2\r", "HEAD", "Left", "5", "[HEAD]\rTop=1\rLeft=5\r"},
+        {"CR only: a key added", "[HEAD]\rTop=1\r[V]\r", "HEAD", "Left", "5", "[HEAD]\rTop=1\rLeft=5\r[V]\r"},
+        {"CR only: a section added", "[A]\rk=v", "HEAD", "Top", "1", "[A]\rk=v\r[HEAD]\rTop=1\r"},
         {"a byte-order mark", "\xEF\xBB\xBF[HEAD]\r\nTop=1\r\n", "HEAD", "Top", "2", "\xEF\xBB\xBF[HEAD]\r\nTop=2\r\n"},
         {"random bytes", noise, "HEAD", "Top", "1", noise + "[HEAD]\r\nTop=1\r\n"},
     };

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,8 +34,11 @@ TEST(TextFile, SplitsLinesAndDecodesEachInItsOwnEncoding)
         {"[A]\r\nk=v\r\n", {"[A]", "k=v"}},
         {"[A]\nk=v", {"[A]", "k=v"}}, // LF only, no end on the last line
         {"\n\r\n", {"", ""}},
-        {"a\rb\r\r\n", {"a\rb\r"}}, // only the CR before LF is part of the line end
-        {"a\rb\r", {"a\rb"}},       // and the CR that ends the file
+        // A lone CR ends a line too, as old Mac editors wrote them.
+        {"[A]\rk=v\r", {"[A]", "k=v"}},
+        {"a\rb\r\r\n", {"a", "b", ""}},
+        {"a\r\rb", {"a", "", "b"}},
+        {"a\n\rb\r\n", {"a", "", "b"}},
         {"\xEF\xBB\xBF[A]\r\n", {"[A]"}},
         {"\xEF\xBB\xBF", {}},
         {"[A]\r\nk=\x93\xFA\x96\x7B\r\n", {"[A]", "k=日本"}},
@@ -98,8 +104,9 @@ TEST(TextFile, ReadStopsAtTheLimitAfterTheLastWholeLine)
     const Case cases[] = {
         {"a=1\r\nb=2\r\n", 10, "a=1\r\nb=2\r\n", false}, // exactly the limit
         {"a=1\r\nb=2\r\nc", 10, "a=1\r\nb=2\r\n", true},
-        {"a=1\r\nb=22\r\n", 10, "a=1\r\n", true}, // "b=22\r" would be all of that line but its LF
-        {"0123456789abc\r\n", 10, "", true},      // not one whole line within the limit
+        {"0123456789abc\r\n", 10, "", true},            // not one whole line within the limit
+        {"a=1\rb=2\rc=3\r", 10, "a=1\rb=2\r", true},    // lines ended by a lone CR
+        {"a=1\r\nb=22\r\n", 10, "a=1\r\nb=22\r", true}, // the limit between CR and LF: the CR ends the line
         {"short", 10, "short", false},
     };
     int index = 0;
@@ -239,6 +246,50 @@ TEST(TextFile, ReplaceInAReadOnlyFolderFails)
     fs::permissions(folder.Path(), fs::perms(0755));
     EXPECT_EQ(ReadBytes(path), "old");
     EXPECT_EQ(folder.Entries(), (std::set<std::string>{"default.ini"}));
+}
+
+// What a crash or a kill leaves of a save is removed at the next start, and only that: files of another
+// pattern, young ones, links and one that a running save holds stay.
+TEST(TextFile, StrayTemporaryFilesAreRemoved)
+{
+    TemporaryFolder folder;
+    const auto old = [&](const std::string& name) {
+        const fs::path path = folder / name;
+        WriteBytes(path, "[HEAD]\r\n");
+        fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(2));
+        return path;
+    };
+    const fs::path stray = old(".work3.dat.tmp0123456789abcdef");
+    const fs::path strayDefaults = old(".default.ini.tmpfedcba9876543210");
+    const std::vector<fs::path> kept = {
+        old("work3.dat"),
+        old(".work3.dat.tmp0123"),             // not the pattern: too few digits
+        old(".work3.dat.tmp0123456789ABCDEF"), // not the pattern: upper case
+        old("x.tmp0123456789abcdef"),          // not the pattern: no leading dot
+    };
+    const fs::path young = folder / ".work4.dat.tmp0123456789abcdef";
+    WriteBytes(young, "[HEAD]\r\n");
+    const fs::path target = old("target");
+    const fs::path link = folder / ".work5.dat.tmp0123456789abcdef";
+    fs::create_symlink(target, link);
+    const fs::path held = old(".work6.dat.tmp0123456789abcdef");
+    const int holder = ::open(held.c_str(), O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+
+    EXPECT_EQ(RemoveStrayTemporaryFiles(folder.Path()), 2);
+    EXPECT_FALSE(fs::exists(stray));
+    EXPECT_FALSE(fs::exists(strayDefaults));
+    for (const auto& path : kept) {
+        EXPECT_TRUE(fs::exists(path)) << path;
+    }
+    EXPECT_TRUE(fs::exists(young));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::exists(target));
+    EXPECT_TRUE(fs::exists(held));
+    ::close(holder);
+    EXPECT_EQ(RemoveStrayTemporaryFiles(folder.Path()), 1) << "the lock is gone with its holder";
+    EXPECT_EQ(RemoveStrayTemporaryFiles(folder / "missing"), 0);
 }
 
 } // namespace
