@@ -1,5 +1,7 @@
 #include "app/FfmpegScript.h"
 
+#include "settings/TextEncoding.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -140,9 +142,20 @@ std::string OutputName(std::string_view input, std::set<std::string>& taken)
     if (stem.empty() || stem == "." || stem == "..") {
         stem = "track";
     }
-    std::string name = stem + ".mpg";
+    // A file name holds at most 255 bytes: a long stem is cut to leave room for the number and ".mpg", at
+    // a character's start when the stem is UTF-8, so that the name stays readable.
+    const auto named = [&stem](const std::string& suffix) {
+        std::size_t keep = std::min(stem.size(), kMaxFileNameBytes - suffix.size());
+        if (keep < stem.size() && settings::IsValidUtf8(stem)) {
+            while (keep > 0 && (static_cast<unsigned char>(stem[keep]) & 0xC0) == 0x80) {
+                --keep;
+            }
+        }
+        return stem.substr(0, keep) + suffix;
+    };
+    std::string name = named(".mpg");
     for (int n = 2; taken.count(name) != 0; ++n) {
-        name = stem + "-" + std::to_string(n) + ".mpg";
+        name = named("-" + std::to_string(n) + ".mpg");
     }
     taken.insert(name);
     return name;
@@ -168,6 +181,12 @@ std::optional<std::string> BuildFfmpegScript(EncodeJob job, std::string& error)
     script += "set -eu\n";
     for (const EncodeTrack& track : job.tracks) {
         const std::string output = job.outputFolder + "/" + OutputName(track.input, job.takenNames);
+        if (output.size() > kMaxPathBytes) {
+            // ffmpeg could not create it: say so now rather than after the files before it were encoded.
+            error = "the output path " + output + " is too long (" + std::to_string(output.size()) +
+                    " bytes, at most " + std::to_string(kMaxPathBytes) + ")";
+            return std::nullopt;
+        }
         const std::string bits = std::to_string(AimedVideoBits(job.mode, job.kilo1024, track));
         const std::string buffer = std::to_string(format.bufferBits);
         std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -n -i " + FileUrl(track.input) +

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -57,9 +58,15 @@ bool Mp2Takes(double kbps);
 /// newlines and non-UTF-8 included, come through unchanged.
 std::string ShellQuote(std::string_view text);
 
+/// The most bytes a file name may have on Linux file systems.
+inline constexpr std::size_t kMaxFileNameBytes = 255;
+/// The most bytes of a path the system opens (PATH_MAX less its terminating zero).
+inline constexpr std::size_t kMaxPathBytes = 4095;
+
 /// A name for the output of `input` in a folder: its file name without the extension, ".mpg"
-/// appended, with "-2", "-3", ... added before the extension while the name is in `taken`. The name
-/// is added to `taken`.
+/// appended, with "-2", "-3", ... added before the extension while the name is in `taken`. A stem too
+/// long for `kMaxFileNameBytes` with its ending is cut (at a character's start when it is UTF-8). The
+/// name is added to `taken`.
 std::string OutputName(std::string_view input, std::set<std::string>& taken);
 
 /// What the script is made of.

@@ -127,11 +127,27 @@ std::optional<FitArguments> ParseFitArguments(const std::vector<std::string>& ar
     return std::nullopt;
 }
 
-std::string Absolute(const std::string& path)
+// The path as the file system resolves it, links and ".." included: "link/../ep.mpg" is the file that
+// opening the name reaches, not "ep.mpg" beside the link. Nothing when the path cannot be resolved.
+std::optional<std::string> Resolved(const std::string& path, std::error_code& error)
 {
-    std::error_code error;
-    const auto absolute = std::filesystem::absolute(path, error);
-    return (error ? std::filesystem::path(path) : absolute.lexically_normal()).string();
+    auto resolved = std::filesystem::canonical(path, error);
+    if (error) {
+        return std::nullopt;
+    }
+    return resolved.string();
+}
+
+// Why a path cannot be used, in the words of the rest of the command line.
+std::string PathProblem(const std::error_code& error)
+{
+    if (error == std::errc::filename_too_long) {
+        return "the path is too long";
+    }
+    if (error == std::errc::no_such_file_or_directory) {
+        return "no such file or folder";
+    }
+    return error.message();
 }
 
 std::vector<std::string> ScriptComment(const core::PlanState& plan, const PlanSummary& summary, int mode,
@@ -199,14 +215,17 @@ int RunFitCommand(const std::vector<std::string>& args, std::ostream& out, std::
         return kExitUsage;
     }
 
-    std::string outDir = Absolute(fit->outDir.value_or("."));
+    std::string outDir;
     std::set<std::string> taken;
     if (fit->ffmpeg) {
         std::error_code folderError;
-        if (!std::filesystem::is_directory(outDir, folderError)) {
-            err << "mpeg-corvane-cli fit: --out-dir '" << outDir << "': no such folder\n";
+        const auto resolved = Resolved(fit->outDir.value_or("."), folderError);
+        if (!resolved || !std::filesystem::is_directory(*resolved, folderError)) {
+            err << "mpeg-corvane-cli fit: --out-dir '" << fit->outDir.value_or(".")
+                << "': " << (folderError ? PathProblem(folderError) : std::string("not a folder")) << '\n';
             return kExitUsage;
         }
+        outDir = *resolved;
         for (const auto& entry : std::filesystem::directory_iterator(outDir, folderError)) {
             taken.insert(entry.path().filename().string());
         }
@@ -234,9 +253,21 @@ int RunFitCommand(const std::vector<std::string>& args, std::ostream& out, std::
         fit->plan.tracks.push_back(track);
     }
 
+    // Each file is measured and encoded by the one path the file system resolves its name to.
+    std::vector<std::string> resolvedFiles;
+    for (const std::string& file : files) {
+        std::error_code fileError;
+        const auto resolved = Resolved(file, fileError);
+        if (fileError == std::errc::filename_too_long) {
+            err << "mpeg-corvane-cli fit: " << file << ": " << PathProblem(fileError) << "; nothing planned\n";
+            return kExitFile;
+        }
+        resolvedFiles.push_back(resolved.value_or(file));
+    }
+
     std::vector<SourcePictures> pictures;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::string answer = media::ProbeMediaLength(files[i]);
+        const std::string answer = media::ProbeMediaLength(resolvedFiles[i]);
         const std::string seconds = answer.substr(0, answer.find(','));
         if (answer == media::kProbeFailed || core::ReadNumber(seconds) <= 0) {
             err << "mpeg-corvane-cli fit: " << files[i] << ": cannot be measured; nothing planned\n";
@@ -248,7 +279,7 @@ int RunFitCommand(const std::vector<std::string>& args, std::ostream& out, std::
         }
         fit->plan.tracks[i].length = seconds;
         if (fit->ffmpeg) {
-            const media::StreamFormat format = media::ProbeStreamFormat(files[i]);
+            const media::StreamFormat format = media::ProbeStreamFormat(resolvedFiles[i]);
             pictures.push_back(
                 {format.hasVideo, format.width, format.height, format.frameRateNum, format.frameRateDen});
         }
@@ -314,7 +345,7 @@ int RunFitCommand(const std::vector<std::string>& args, std::ostream& out, std::
     job.comment = ScriptComment(plan, summary, mode, files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
         const core::Track& t = plan.Tracks[i];
-        job.tracks.push_back({Absolute(files[i]), t.VideoBitrate, t.AudioBitrate, t.Length,
+        job.tracks.push_back({resolvedFiles[i], t.VideoBitrate, t.AudioBitrate, t.Length,
                               static_cast<double>(t.SizeMB) * 1048576, pictures[i]});
     }
     const auto script = BuildFfmpegScript(std::move(job), error);

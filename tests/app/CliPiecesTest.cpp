@@ -9,6 +9,7 @@
 #include "core/Controls.h"
 #include "core/Paths.h"
 #include "form/HeadlessForm.h"
+#include "settings/TextEncoding.h"
 #include "work/WorkFiles.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,28 @@ TEST(OutputName, UniqueInTheFolder)
     EXPECT_EQ(cli::OutputName("/x/Ep.1.part.mkv", taken), "Ep.1.part.mpg");
     EXPECT_EQ(cli::OutputName("/x/.hidden", taken), ".hidden.mpg");
     EXPECT_EQ(cli::OutputName("/x/-n\nline", taken), "-n\nline.mpg");
+
+    // A stem as long as a name may be is cut so that its number and ".mpg" still fit in 255 bytes, at a
+    // character's start when it is UTF-8.
+    const std::string ascii(251, 'x');
+    const std::string kana = std::string(2, 'x') + [] {
+        std::string text;
+        for (int i = 0; i < 84; ++i) {
+            text += "あ"; // 3 bytes each: 254 in all
+        }
+        return text;
+    }();
+    std::set<std::string> names;
+    for (const std::string& stem : {ascii, ascii, ascii, kana, kana}) {
+        const std::string name = cli::OutputName("/x/" + stem + ".mkv", names);
+        EXPECT_LE(name.size(), cli::kMaxFileNameBytes) << name;
+        EXPECT_TRUE(name.ends_with(".mpg")) << name;
+        EXPECT_TRUE(settings::IsValidUtf8(name)) << "no character cut in two: " << name;
+    }
+    EXPECT_EQ(names.size(), 5u) << "every name unique";
+    EXPECT_TRUE(names.contains(ascii + ".mpg"));
+    EXPECT_TRUE(names.contains(ascii.substr(0, 249) + "-2.mpg"));
+    EXPECT_TRUE(names.contains(std::string(2, 'x') + kana.substr(2, 249) + ".mpg"));
 }
 
 TEST(AimedVideoBits, NeverAboveThePlanAndTheFileStaysInsideItsSize)

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 namespace corvane::testing {
 namespace {
@@ -190,6 +192,55 @@ TEST_F(FitCli, TheScriptHandsEveryPathToFfmpegUnchanged)
     const auto silent = RunCli("fit --ffmpeg --audio 0 " + File("a.wav"));
     ASSERT_EQ(silent.exitCode, 0) << silent.err;
     EXPECT_NE(silent.out.find(" -an "), std::string::npos) << silent.out;
+}
+
+// A name is the file the file system reaches: "link/../ep.wav" beside a link into real/sub is real/ep.wav,
+// measured and encoded alike, and "--out-dir link/.." is real/. Too long a path is said to be so.
+TEST_F(FitCli, PathsAreResolvedAsTheFileSystemResolvesThem)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(m_folder / "real" / "sub");
+    fs::create_directory_symlink(m_folder / "real" / "sub", m_folder / "link");
+    WriteWav(m_folder / "real" / "ep.wav", 8000, 8000 * 7); // 7 s
+    WriteWav(m_folder / "ep.wav", 8000, 8000 * 3);          // 3 s: the one a text-only ".." would take
+
+    const auto run = RunCli("fit --ffmpeg --target hdd --mode mpeg2 --media-size 30 --out-dir " + File("link/..") +
+                            " -- " + File("link/../ep.wav"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Json("fit --json -- " + File("link/../ep.wav"))["Files"][0]["Seconds"], 7) << "the file measured";
+    const auto runs = RunScript(m_folder.Path(), run.out);
+    ASSERT_EQ(runs.size(), 1u) << run.out;
+    EXPECT_EQ(After(runs[0], "-i"), "file:" + (m_folder / "real" / "ep.wav").string());
+    EXPECT_EQ(runs[0].back(), "file:" + (m_folder / "real" / "ep.mpg").string());
+
+    // Folders deeper than a path can name, made and removed one step at a time.
+    const std::string step(200, 'd');
+    constexpr int kDepth = 22; // 22 x 201 bytes: past the 4096 of a path
+    std::vector<int> folders{::open(m_folder.Path().c_str(), O_DIRECTORY | O_RDONLY)};
+    for (int i = 0; i < kDepth; ++i) {
+        ASSERT_EQ(::mkdirat(folders.back(), step.c_str(), 0700), 0);
+        folders.push_back(::openat(folders.back(), step.c_str(), O_DIRECTORY | O_RDONLY));
+        ASSERT_GE(folders.back(), 0);
+    }
+    const int wav = ::openat(folders.back(), "ep.wav", O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(wav, 0);
+    ::close(wav);
+    std::string deep = m_folder.Path().string();
+    for (int i = 0; i < kDepth; ++i) {
+        deep += "/" + step;
+    }
+    const auto longFolder = RunCli("fit --ffmpeg --out-dir '" + deep + "' -- " + File("ep.wav"));
+    const auto longFile = RunCli("fit --ffmpeg '" + deep + "/ep.wav'");
+    ::unlinkat(folders.back(), "ep.wav", 0);
+    for (int i = kDepth; i > 0; --i) {
+        ::close(folders[static_cast<std::size_t>(i)]);
+        ::unlinkat(folders[static_cast<std::size_t>(i - 1)], step.c_str(), AT_REMOVEDIR);
+    }
+    ::close(folders.front());
+    EXPECT_EQ(longFolder.exitCode, 2);
+    EXPECT_NE(longFolder.err.find("the path is too long"), std::string::npos) << longFolder.err.substr(0, 80);
+    EXPECT_EQ(longFile.exitCode, 1);
+    EXPECT_NE(longFile.err.find("the path is too long"), std::string::npos) << longFile.err.substr(0, 80);
 }
 
 } // namespace
