@@ -87,6 +87,11 @@ void Form1Core::CollectInputs()
         t.Length = static_cast<float>(ReadNumber(m_view.Text(RowControl("LengthS", r))));
     }
 
+    CountUsedTracks();
+}
+
+void Form1Core::CountUsedTracks()
+{
     m_plan.UsedTracks = 0;
     for (int i = std::min<int>(m_plan.LastTrackIndex, kLastTrackIndex); i >= 0; --i) {
         if (TrackAt(m_plan, i).Length != 0) {

@@ -110,6 +110,10 @@ public:
     void CalcBitrates();
     /// Copies the parameters and the ten visible rows from the view into the plan.
     void CollectInputs();
+    /// Sets the plan's used tracks from the lengths it holds: 1 + the highest track with a length.
+    /// Whatever writes lengths into the plan outside a calculation calls it, so that a save made
+    /// before the next calculation writes every such track.
+    void CountUsedTracks();
     /// Writes the plan into the controls. A full refresh also rewrites the audio and length boxes, the
     /// video boxes of fixed tracks and the medium size from the plan; otherwise they keep what was typed.
     void RefreshDisplay(bool fullRefresh);

@@ -107,6 +107,11 @@ void RunMediaDrop(core::Form1Core& form, core::MediaProber& prober, int row, con
             break;
         }
         form.RefreshDisplay(true);
+        // The figures wait for the calculation at the end of the run, but the plan's track count is
+        // kept with its lengths now: a save before that calculation (the display lost, the session
+        // ending) writes every track measured so far. Counted after the refresh, the window shows
+        // the count of the calculated plan, as the other figures do.
+        form.CountUsedTracks();
 
         bool stop = false;
         if (mode == DropMode::TrackPerFile) {

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,6 +24,9 @@ public:
     std::string ProbeMediaLength(const std::string& path) override
     {
         probed.push_back(path);
+        if (whileMeasuring) {
+            whileMeasuring(path);
+        }
         const auto slash = path.rfind('/');
         const auto answer = answers.find(slash == std::string::npos ? path : path.substr(slash + 1));
         return answer == answers.end() ? "0,failed..." : answer->second;
@@ -30,6 +34,8 @@ public:
 
     std::map<std::string, std::string> answers; ///< file name -> answer ("3,done...")
     std::vector<std::string> probed;
+    /// When set, runs as each file is measured, before its answer is given.
+    std::function<void(const std::string& path)> whileMeasuring;
 };
 
 /// A fresh program folder with the shipped resources, and the main window started on it with
