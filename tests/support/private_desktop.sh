@@ -38,6 +38,8 @@ start_private_desktop() {
     unset XAUTHORITY WAYLAND_DISPLAY XDG_CONFIG_HOME QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI \
         QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
 
+    # A number left by an earlier desktop in this folder must not be read before Xvfb writes its own.
+    rm -f "$work/display"
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$work/display" </dev/null \
         >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
