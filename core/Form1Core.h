@@ -57,7 +57,7 @@ class Form1Core
 {
 public:
     /// Questions go to `prompts`; the plan is shown through `view`.
-    Form1Core(View& view, Prompts& prompts);
+    Form1Core(core::View& view, core::Prompts& prompts);
     Form1Core(const Form1Core&) = delete;
     Form1Core& operator=(const Form1Core&) = delete;
 
@@ -65,8 +65,8 @@ public:
     const PlanState& Plan() const { return m_plan; }
     DefaultFields& Defaults() { return m_defaults; }
     const std::string& ProgramTitle() const { return m_programTitle; }
-    View& view() { return m_view; }
-    Prompts& prompts() { return m_prompts; }
+    core::View& View() { return m_view; }
+    core::Prompts& Prompts() { return m_prompts; }
 
     const ProgramPaths& Paths() const { return m_paths; }
     /// From now on the program's files are looked for where `paths` says.
@@ -123,8 +123,8 @@ public:
     void OnCommonAudioBitrateChanged();
 
 private:
-    View& m_view;
-    Prompts& m_prompts;
+    core::View& m_view;
+    core::Prompts& m_prompts;
     PlanState m_plan;
     DefaultFields m_defaults;
     std::string m_programTitle;

@@ -143,7 +143,7 @@ bool FormLogic::StartUp(const StartOptions& options)
         }
         m_core.SetLanguage(language);
         const settings::LanguageTexts texts = settings::ReadLanguageTexts(language, paths.LanguageIniPath);
-        ApplyLanguage(m_core.view(), texts);
+        ApplyLanguage(m_core.View(), texts);
         if (options.languageTexts != nullptr) {
             *options.languageTexts = texts;
         }
@@ -160,12 +160,12 @@ bool FormLogic::StartUp(const StartOptions& options)
 void FormLogic::FinishStartUp(bool firstRun)
 {
     if (firstRun) {
-        if (m_core.prompts().MsgBox(kWelcome, core::MessageButtons::OkCancel) == core::MessageAnswer::Ok) {
+        if (m_core.Prompts().MsgBox(kWelcome, core::MessageButtons::OkCancel) == core::MessageAnswer::Ok) {
             work::LoadSample(m_core);
         }
-        m_core.prompts().MsgBox(kReadTheTutorial, core::MessageButtons::Ok);
+        m_core.Prompts().MsgBox(kReadTheTutorial, core::MessageButtons::Ok);
     }
-    m_core.view().SetFocus(core::kFocusSink);
+    m_core.View().SetFocus(core::kFocusSink);
 }
 
 WindowPosition FormLogic::RestoredWindowPosition(double screenWidth, double screenHeight, double windowWidth,
@@ -262,7 +262,7 @@ void FormLogic::OnVideoFixedClick(Event&, int)
 
 void FormLogic::OnOwnAudioClick(Event&, int row)
 {
-    core::View& view = m_core.view();
+    core::View& view = m_core.View();
     // Back to the common audio bitrate when the row's own is switched off.
     if (view.Value(RowControl("AudioCHK", row)) == 0) {
         view.SetText(RowControl("AudioBit", row), view.Text(core::ControlNamed("LblAllABit")));
@@ -300,14 +300,14 @@ void FormLogic::OnPageClick(Event&, int page)
 {
     m_core.ShowPage(page);
     if (m_core.Plan().Ready) {
-        m_core.view().SetFocus(core::kFocusSink);
+        m_core.View().SetFocus(core::kFocusSink);
     }
 }
 
 void FormLogic::OnPageMouseDown(Event&, int)
 {
     if (m_core.Plan().Ready) {
-        m_core.view().SetFocus(core::kFocusSink);
+        m_core.View().SetFocus(core::kFocusSink);
     }
 }
 
@@ -334,7 +334,7 @@ void FormLogic::OnWindowKeyUp(Event& e, int)
 // A double-click on a size box clears its row.
 void FormLogic::OnSizeBoxDoubleClick(Event&, int row)
 {
-    core::View& view = m_core.view();
+    core::View& view = m_core.View();
     view.SetValue(RowControl("VideoCHK", row), 0);
     view.SetValue(RowControl("AudioCHK", row), 0);
     view.SetText(RowControl("VideoBit", row), "0");
@@ -352,7 +352,7 @@ void FormLogic::OnCommonAudioStepped(Event&, int)
 
 void FormLogic::OnTopMostClick(Event&, int)
 {
-    m_core.view().SetTopMost(m_core.view().Value(core::ControlNamed("ChkOnTop")));
+    m_core.View().SetTopMost(m_core.View().Value(core::ControlNamed("ChkOnTop")));
 }
 
 void FormLogic::OnProgramBoxKey(Event& e, int)
@@ -362,7 +362,7 @@ void FormLogic::OnProgramBoxKey(Event& e, int)
 
 void FormLogic::OnNumericKeyPress(Event& e, int)
 {
-    core::View& view = m_core.view();
+    core::View& view = m_core.View();
     const auto rule = core::FindNumericField(e.control);
     const std::string text = view.Text(e.control);
     const std::string clipboard = e.key == core::keys::kPaste ? view.ClipboardText() : std::string();
@@ -381,7 +381,7 @@ void FormLogic::OnNumericKeyDown(Event& e, int)
     const int key = e.key;
     // The arrow only steps the number; it does not also move the caret.
     e.key = 0;
-    core::View& view = m_core.view();
+    core::View& view = m_core.View();
     view.SetText(control, core::StepByArrowKey(key, view.Text(control), e.shift));
 }
 
@@ -389,27 +389,27 @@ void FormLogic::OnNumericKeyDown(Event& e, int)
 // The captions are the one record of the bank on screen, so a button always acts on the slot it shows.
 void FormLogic::OnLoadClick(Event&, int column)
 {
-    work::LoadWork(m_core, m_core.view().Text(RowControl("CmdLoad", column)));
+    work::LoadWork(m_core, m_core.View().Text(RowControl("CmdLoad", column)));
 }
 
 void FormLogic::OnLoadMouseDown(Event& e, int column)
 {
     if (e.button == core::mouse::kRight) {
         work::DeleteWorkSlot(m_core,
-                             core::RoundToInt32(core::ReadNumber(m_core.view().Text(RowControl("CmdLoad", column)))));
+                             core::RoundToInt32(core::ReadNumber(m_core.View().Text(RowControl("CmdLoad", column)))));
     }
 }
 
 void FormLogic::OnSaveClick(Event&, int column)
 {
-    work::SaveWork(m_core, m_core.view().Text(RowControl("CmdSave", column)), false);
+    work::SaveWork(m_core, m_core.View().Text(RowControl("CmdSave", column)), false);
     work::ScanWorkSlots(m_core);
 }
 
 // Hovering shows the title of the slot the column stands for.
 void FormLogic::OnSlotHover(Event&, int column)
 {
-    m_core.view().SetText(core::ControlNamed("LblSaveName"),
+    m_core.View().SetText(core::ControlNamed("LblSaveName"),
                           m_core.WorkSlots()[static_cast<std::size_t>(work::SlotShownIn(m_core, column))].Title);
 }
 
@@ -423,18 +423,18 @@ void FormLogic::OnDrop(Event& e, int row)
         return;
     }
     m_core.BeginDrop();
-    m_core.view().Post([this, row, files = e.files, shift = e.shift] {
+    m_core.View().Post([this, row, files = e.files, shift = e.shift] {
         work::RunMediaDrop(m_core, m_prober, row, files, shift);
         m_core.EndDrop();
         if (m_core.CloseRequested()) {
-            m_core.view().CloseWindow();
+            m_core.View().CloseWindow();
         }
     });
 }
 
 void FormLogic::FocusSink(Event&, int)
 {
-    m_core.view().SetFocus(core::kFocusSink);
+    m_core.View().SetFocus(core::kFocusSink);
 }
 
 } // namespace corvane::form

@@ -47,7 +47,7 @@ constexpr const char* kFailedStatus = "failed...";
 void RunMediaDrop(core::Form1Core& form, core::MediaProber& prober, int row, const std::vector<std::string>& files,
                   int shift)
 {
-    core::View& view = form.view();
+    core::View& view = form.View();
     core::PlanState& plan = form.Plan();
     const DropMode mode = ModeOf(shift);
     const int n = static_cast<int>(files.size());
@@ -115,7 +115,7 @@ void RunMediaDrop(core::Form1Core& form, core::MediaProber& prober, int row, con
             view.SetText(progressBox, status);
             if (failed) {
                 const std::string question = "取得に失敗しました \r" + path + "\r続けますか？";
-                if (form.prompts().MsgBox(question, core::MessageButtons::YesNo) == core::MessageAnswer::No) {
+                if (form.Prompts().MsgBox(question, core::MessageButtons::YesNo) == core::MessageAnswer::No) {
                     for (int j = k + 1; j <= n; ++j) {
                         entries[static_cast<std::size_t>(j - 1)] = kCanceledEntry;
                     }
@@ -138,7 +138,7 @@ void RunMediaDrop(core::Form1Core& form, core::MediaProber& prober, int row, con
                 report += files[static_cast<std::size_t>(j)] + "  " + entries[static_cast<std::size_t>(j)] + "@";
             }
         }
-        form.prompts().MsgBox(settings::ExpandAtMarks(report), core::MessageButtons::Ok);
+        form.Prompts().MsgBox(settings::ExpandAtMarks(report), core::MessageButtons::Ok);
     }
     view.SetText(core::ControlNamed("Form1"), form.ProgramTitle());
     form.RequestCalc();
