@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Languages.h"
 #include "core/Paths.h"
 #include "core/Plan.h"
 
@@ -129,7 +130,7 @@ private:
     DefaultFields m_defaults;
     std::string m_programTitle;
     ProgramPaths m_paths;
-    std::string m_currentLanguage = "Japanese";
+    std::string m_currentLanguage{kJapanese};
     SavedWindowPlace m_savedPlace;
     std::array<WorkSlot, kSlotCount> m_workSlots{};
     bool m_bankSwitched = false;

@@ -2,6 +2,7 @@
 
 #include "core/Controls.h"
 #include "core/Keys.h"
+#include "core/Languages.h"
 #include "core/MediaProber.h"
 #include "core/NumberText.h"
 #include "core/NumericEditing.h"
@@ -21,6 +22,7 @@
 
 #include <array>
 #include <exception>
+#include <vector>
 
 namespace corvane::form {
 
@@ -32,16 +34,6 @@ using core::RowControl;
 constexpr const char* kWelcome = "MPEG Corvaneをご利用頂きありがとうございます。\r\nサンプルファイルを開きますか？";
 constexpr const char* kReadTheTutorial = "使い方が分かりにくいですので、ヘルプのTutorialをお読みください。\r"
                                          "また、各コントロールの上にマウスカーソルを置いておくとヘルプが表示されます。";
-
-enum MenuCommand
-{
-    kClearCommand = 0,
-    kSampleCommand = 2,
-    kLastWorkCommand = 4,
-    kCustomCommand = 6,
-    kHelpCommand = 10,
-    kVersionCommand = 12,
-};
 
 } // namespace
 
@@ -63,7 +55,7 @@ std::span<const FormLogic::HandlerEntry> FormLogic::Handlers()
 {
     using K = core::EventKind;
     using F = FormLogic;
-    static const std::array kTable{
+    static const std::array kFixed{
         // The figures: an edit calculates once the display is ready.
         HandlerEntry{core::ControlNamed("MSize"), K::Change, &F::OnFigureEdited},
         HandlerEntry{core::ControlOrArrayNamed("VideoBit"), K::Change, &F::OnFigureEdited},
@@ -99,15 +91,6 @@ std::span<const FormLogic::HandlerEntry> FormLogic::Handlers()
         HandlerEntry{core::ControlOrArrayNamed("InfoLabel"), K::KeyPress, &F::OnProgramBoxKey},
         HandlerEntry{core::ControlOrArrayNamed("InfoLabel"), K::KeyDown, &F::OnProgramBoxKey},
         HandlerEntry{core::ControlOrArrayNamed("InfoLabel"), K::MouseDown, &F::FocusSink},
-        // The numeric fields refuse every key that would leave something other than a number within
-        // their limits, and step their value with Up and Down.
-        HandlerEntry{core::ControlNamed("MSize"), K::KeyPress, &F::OnNumericKeyPress},
-        HandlerEntry{core::ControlOrArrayNamed("LengthS"), K::KeyPress, &F::OnNumericKeyPress},
-        HandlerEntry{core::ControlOrArrayNamed("VideoBit"), K::KeyPress, &F::OnNumericKeyPress},
-        HandlerEntry{core::ControlOrArrayNamed("AudioBit"), K::KeyPress, &F::OnNumericKeyPress},
-        HandlerEntry{core::ControlNamed("MSize"), K::KeyDown, &F::OnNumericKeyDown},
-        HandlerEntry{core::ControlOrArrayNamed("LengthS"), K::KeyDown, &F::OnNumericKeyDown},
-        HandlerEntry{core::ControlOrArrayNamed("VideoBit"), K::KeyDown, &F::OnNumericKeyDown},
         // The slot buttons: load, delete, save, and the slot's title on hover.
         HandlerEntry{core::ControlOrArrayNamed("CmdLoad"), K::Click, &F::OnLoadClick},
         HandlerEntry{core::ControlOrArrayNamed("CmdLoad"), K::MouseDown, &F::OnLoadMouseDown},
@@ -119,6 +102,20 @@ std::span<const FormLogic::HandlerEntry> FormLogic::Handlers()
         // Media files dropped on a row's size box.
         HandlerEntry{core::ControlOrArrayNamed("InfoLabel"), K::Drop, &F::OnDrop},
     };
+    // The numeric fields of the window refuse every key that would leave something other than a number
+    // within their limits, and those whose rule says so step their value with Up and Down.
+    static const std::vector<HandlerEntry> kTable = [] {
+        std::vector<HandlerEntry> table(kFixed.begin(), kFixed.end());
+        for (const core::NumericFieldRule& rule : core::kNumericFieldRules) {
+            if (core::InMainWindow(rule)) {
+                table.push_back({rule.name, K::KeyPress, &F::OnNumericKeyPress});
+                if (rule.arrowStepping) {
+                    table.push_back({rule.name, K::KeyDown, &F::OnNumericKeyDown});
+                }
+            }
+        }
+        return table;
+    }();
     return kTable;
 }
 
@@ -131,7 +128,7 @@ bool FormLogic::StartUp(const StartOptions& options)
         const core::ProgramPaths& paths = m_core.Paths();
         std::error_code error;
         firstRun = !std::filesystem::exists(paths.DefaultIniPath, error);
-        std::string language = firstRun ? std::string("Japanese") : m_core.CurrentLanguage();
+        std::string language = firstRun ? std::string(core::kJapanese) : m_core.CurrentLanguage();
         // The defaults file is read once: the window's place comes from the same reading.
         core::SavedWindowPlace place = m_core.SavedPlace();
         settings::LoadDefaults(paths.DataPath, paths.DefaultIniPath, m_core.Defaults(), language, &place);
@@ -209,28 +206,26 @@ void FormLogic::ShutDown(const WindowPosition& position)
     }
 }
 
-void FormLogic::RunMenuCommand(int index)
+void FormLogic::RunMenuCommand(core::MenuCommand command)
 {
-    switch (index) {
-    case kClearCommand:
+    switch (command) {
+    case core::MenuCommand::Clear:
         m_core.Clear();
         break;
-    case kSampleCommand:
+    case core::MenuCommand::Sample:
         work::LoadSample(m_core);
         break;
-    case kLastWorkCommand:
+    case core::MenuCommand::LastWork:
         work::LoadLastWork(m_core);
         break;
-    case kCustomCommand:
+    case core::MenuCommand::Custom:
         ShowCustomSettings();
         break;
-    case kHelpCommand:
+    case core::MenuCommand::Help:
         work::OpenHelp(m_core);
         break;
-    case kVersionCommand:
+    case core::MenuCommand::Version:
         m_dialogs.ShowAbout(m_core.Paths(), m_core.CurrentLanguage());
-        break;
-    default:
         break;
     }
 }
@@ -313,7 +308,7 @@ void FormLogic::OnPageMouseDown(Event&, int)
 
 void FormLogic::OnMenuClick(Event&, int index)
 {
-    RunMenuCommand(index);
+    RunMenuCommand(static_cast<core::MenuCommand>(index));
 }
 
 // Shift alone shows slots 20..29 and Ctrl alone 10..19 on both button rows, until the key is released.

@@ -3,6 +3,7 @@
 #include "core/Commas.h"
 #include "core/Controls.h"
 #include "core/Form1Core.h"
+#include "core/Languages.h"
 #include "core/NumberText.h"
 #include "core/Prompts.h"
 #include "core/View.h"
@@ -69,7 +70,7 @@ void OpenHelp(Form1Core& form)
 
 std::string NoViewerText(std::string_view language, const std::filesystem::path& document)
 {
-    if (language == "English") {
+    if (language == core::kEnglish) {
         return "No application on this desktop opens the help document.\rOpen it with a web browser:\r" +
                document.string();
     }

@@ -2,8 +2,10 @@
 
 #include "core/Controls.h"
 #include "core/Form1Core.h"
+#include "core/Keys.h"
 #include "core/MediaProber.h"
 #include "core/NumberText.h"
+#include "core/ProbeAnswer.h"
 #include "core/Prompts.h"
 #include "core/View.h"
 #include "settings/Language.h"
@@ -29,9 +31,9 @@ DropMode ModeOf(int shift)
     switch (shift) {
     case 0:
         return DropMode::TrackPerFile;
-    case 1:
+    case core::modifiers::kShift:
         return DropMode::AddToTrack;
-    case 2:
+    case core::modifiers::kCtrl:
         return DropMode::TotalIntoTrack;
     default:
         return DropMode::ReportOnly;
@@ -40,7 +42,6 @@ DropMode ModeOf(int shift)
 
 constexpr const char* kFailedEntry = "!!!!! Failed !!!!!";
 constexpr const char* kCanceledEntry = "!!!!! Canceled !!!!!";
-constexpr const char* kFailedStatus = "failed...";
 
 } // namespace
 
@@ -83,12 +84,12 @@ void RunMediaDrop(core::Form1Core& form, core::MediaProber& prober, int row, con
         if (form.CloseRequested()) {
             break; // the program is ending: the answer may be cut short
         }
-        const auto comma = answer.find(',');
-        const std::string secondsText = answer.substr(0, comma);
-        const std::string status = comma == std::string::npos ? std::string() : answer.substr(comma + 1);
+        const auto measured = core::ProbeAnswerSeconds(answer);
+        const std::string secondsText(measured.value_or("0"));
+        const std::string status(measured ? core::kProbeDoneStatus : core::kProbeFailedStatus);
         const double seconds = core::ReadNumber(secondsText);
         // A length of 0 is of no use to a row: the file counts as failed, even with "done..." as its status.
-        const bool failed = status == kFailedStatus || seconds == 0;
+        const bool failed = !measured || seconds == 0;
         entries[static_cast<std::size_t>(k - 1)] = failed ? kFailedEntry : secondsText;
 
         core::Track& dropTrack = plan.Tracks[static_cast<std::size_t>(first)];
@@ -110,7 +111,7 @@ void RunMediaDrop(core::Form1Core& form, core::MediaProber& prober, int row, con
 
         bool stop = false;
         if (mode == DropMode::TrackPerFile) {
-            view.SetText(progressBox, seconds == 0 ? kFailedStatus : status);
+            view.SetText(progressBox, seconds == 0 ? std::string(core::kProbeFailedStatus) : status);
         } else if (mode != DropMode::ReportOnly) {
             view.SetText(progressBox, status);
             if (failed) {
