@@ -6,6 +6,7 @@
 #include "core/Controls.h"
 #include "core/NumberText.h"
 #include "core/NumericEditing.h"
+#include "core/Plan.h"
 #include "form/HeadlessForm.h"
 #include "settings/ProfileDocument.h"
 #include "work/WorkFiles.h"
@@ -14,6 +15,7 @@
 #include <array>
 #include <filesystem>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <sys/stat.h>
 
@@ -68,7 +70,7 @@ std::optional<int> IndexOf(std::string_view value, std::initializer_list<std::st
 
 } // namespace
 
-const char* CalcUsage()
+std::string CalcUsage()
 {
     return "Usage: mpeg-corvane-cli calc [--media-size MB | --media PRESET] [--target vcd|hdd]\n"
            "                            [--kb 1000|1024] [--mode vcd|svcd|user|mpeg1|mpeg2] [--mux RATIO]\n"
@@ -78,7 +80,11 @@ const char* CalcUsage()
            "Finds the common video bitrate that fills the medium with up to 70 tracks.\n"
            "Each TRACK is LENGTH[:AUDIO][@VIDEO]: the length in seconds, its own audio bitrate\n"
            "in kbps, and a fixed video bitrate in kbps. A length of 0 leaves a gap.\n"
-           "Defaults: --media-size 702 --target vcd --kb 1000 --mode vcd --mux 1 --audio 224.\n"
+           "Defaults: --media-size " +
+           std::to_string(core::kBuiltInDefaults.DefaultMediaSize) +
+           " --target vcd --kb 1000 --mode vcd --mux 1 --audio " +
+           std::to_string(core::kBuiltInDefaults.DefaultAudioBitrate) +
+           ".\n"
            "\n"
            "Below the plan: the room, the free space and whether the plan fits; for a VideoCD also the\n"
            "sectors of the authored image against the disc's (a warning when it does not fit).\n"

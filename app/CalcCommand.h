@@ -72,7 +72,7 @@ std::optional<CalcOptions> ParseCalcArguments(const std::vector<std::string>& ar
 void RunCalc(const CalcOptions& options, form::HeadlessForm& h);
 
 /// The usage text of `calc`.
-const char* CalcUsage();
+std::string CalcUsage();
 
 /// `calc`: parses, plans and reports. Exit codes: 0 planned, 1 the work file of --save could not be
 /// written, 2 bad arguments, 3 with --check when the plan does not fit.

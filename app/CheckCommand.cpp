@@ -5,6 +5,8 @@
 #include "app/PlanSummary.h"
 #include "app/VcdSectors.h"
 #include "core/NumberText.h"
+#include "core/Plan.h"
+#include "core/ProbeAnswer.h"
 #include "media/MediaProbe.h"
 
 #include <cerrno>
@@ -16,6 +18,7 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,7 +30,6 @@ namespace {
 constexpr int kExitFile = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitDoesNotFit = 3;
-constexpr double kBytesPerMB = 1048576;
 
 struct FileFigures
 {
@@ -91,7 +93,7 @@ private:
 
 } // namespace
 
-const char* CheckUsage()
+std::string CheckUsage()
 {
     return "Usage: mpeg-corvane-cli check [--media-size MB | --media PRESET] [--target vcd|hdd] [--json]\n"
            "                             [--] FILE...\n"
@@ -102,7 +104,9 @@ const char* CheckUsage()
            "  vcd  the sectors of the image an authoring tool makes of the files: one 2324-byte sector\n"
            "       per MPEG pack, 225 sectors a track and 450 for the disc, against MB x 512 sectors.\n"
            "       A file above 75 sectors a second is no standard VideoCD for players: a warning says so.\n"
-           "Defaults: --media-size 702 --target vcd (hdd for the DVD and BD presets).\n"
+           "Defaults: --media-size " +
+           std::to_string(core::kBuiltInDefaults.DefaultMediaSize) +
+           " --target vcd (hdd for the DVD and BD presets).\n"
            "\n"
            "Exit codes: 0 the files fit, 1 a file cannot be read or is no VideoCD stream,\n"
            "2 bad arguments, 3 the files do not fit.\n";
@@ -147,7 +151,8 @@ int RunCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
         err << "mpeg-corvane-cli check: no file given\n";
         return kExitUsage;
     }
-    const double mediaMB = core::ReadNumber(options.mediaSize.value_or("702"));
+    const double mediaMB =
+        options.mediaSize ? core::ReadNumber(*options.mediaSize) : core::kBuiltInDefaults.DefaultMediaSize;
     const bool vcd = options.target.value_or(0) == 0;
 
     std::vector<FileFigures> figures;
@@ -168,8 +173,8 @@ int RunCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
             }
             file.sectors = count.sectors;
             const std::string answer = media::ProbeMediaLength(path);
-            if (answer != media::kProbeFailed) {
-                file.seconds = core::ReadNumber(answer.substr(0, answer.find(',')));
+            if (const auto seconds = core::ProbeAnswerSeconds(answer)) {
+                file.seconds = core::ReadNumber(*seconds);
             }
         }
         figures.push_back(file);
@@ -183,7 +188,7 @@ int RunCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
         total += vcd ? file.sectors + kVcdTrackOverheadSectors : file.bytes;
         totalBytes += file.bytes;
     }
-    double unitMB = 1 / kBytesPerMB; // MB per unit
+    double unitMB = 1.0 / kBytesPerMB; // MB per unit
     if (vcd) {
         total += kVcdFixedSectors;
         capacity = DiscSectors(mediaMB);

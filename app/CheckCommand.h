@@ -12,6 +12,6 @@ namespace corvane::cli {
 /// (or cannot go on a VideoCD), 2 bad arguments, 3 they do not fit.
 int RunCheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-const char* CheckUsage();
+std::string CheckUsage();
 
 } // namespace corvane::cli

@@ -6,6 +6,7 @@
 #include "app/PlanSummary.h"
 #include "core/NumberText.h"
 #include "core/Plan.h"
+#include "core/ProbeAnswer.h"
 #include "form/HeadlessForm.h"
 #include "media/MediaProbe.h"
 #include "media/StreamFormat.h"
@@ -268,16 +269,16 @@ int RunFitCommand(const std::vector<std::string>& args, std::ostream& out, std::
     std::vector<SourcePictures> pictures;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string answer = media::ProbeMediaLength(resolvedFiles[i]);
-        const std::string seconds = answer.substr(0, answer.find(','));
-        if (answer == media::kProbeFailed || core::ReadNumber(seconds) <= 0) {
+        const auto seconds = core::ProbeAnswerSeconds(answer);
+        if (!seconds || core::ReadNumber(*seconds) <= 0) {
             err << "mpeg-corvane-cli fit: " << files[i] << ": cannot be measured; nothing planned\n";
             return kExitFile;
         }
-        if (core::ReadNumber(seconds) > 99999.99) {
+        if (core::ReadNumber(*seconds) > 99999.99) {
             err << "mpeg-corvane-cli fit: " << files[i] << ": longer than a track can be (99999.99 s)\n";
             return kExitFile;
         }
-        fit->plan.tracks[i].length = seconds;
+        fit->plan.tracks[i].length = *seconds;
         if (fit->ffmpeg) {
             const media::StreamFormat format = media::ProbeStreamFormat(resolvedFiles[i]);
             pictures.push_back(
@@ -312,7 +313,8 @@ int RunFitCommand(const std::vector<std::string>& args, std::ostream& out, std::
     const int mode = static_cast<int>(plan.Mode);
     const double a = core::UnitDivisor(plan.Unit);
     // The vcd muxer fills a stream below the standard rate up to 75 sectors a second.
-    if (mode == 0 && summary.videoBitrate && *summary.videoBitrate / a * 1.024 < 1150) {
+    if (mode == 0 && summary.videoBitrate &&
+        *summary.videoBitrate / a * core::UnitDivisor(core::KbUnit::Bytes1000) < 1150) {
         err << "note: below 1150 kbps a VideoCD track still takes the standard rate's room (75 sectors a "
                "second): the encoded files will be larger than the plan\n";
     }
@@ -346,7 +348,7 @@ int RunFitCommand(const std::vector<std::string>& args, std::ostream& out, std::
     for (std::size_t i = 0; i < files.size(); ++i) {
         const core::Track& t = plan.Tracks[i];
         job.tracks.push_back({resolvedFiles[i], t.VideoBitrate, t.AudioBitrate, t.Length,
-                              static_cast<double>(t.SizeMB) * 1048576, pictures[i]});
+                              static_cast<double>(t.SizeMB) * kBytesPerMB, pictures[i]});
     }
     const auto script = BuildFfmpegScript(std::move(job), error);
     if (!script) {

@@ -6,14 +6,12 @@ namespace corvane::cli {
 
 namespace {
 
-constexpr std::int64_t kMegabyte = 1048576;
-
 // CD-R sizes by the usual convention of their minutes; DVD and BD by their capacity in bytes.
 constexpr std::array<MediaPreset, 8> kPresets{{
-    {"cd74", 650 * kMegabyte, false},
-    {"cd80", 702 * kMegabyte, false},
-    {"cd90", 790 * kMegabyte, false},
-    {"cd99", 870 * kMegabyte, false},
+    {"cd74", 650 * kBytesPerMB, false},
+    {"cd80", 702 * kBytesPerMB, false},
+    {"cd90", 790 * kBytesPerMB, false},
+    {"cd99", 870 * kBytesPerMB, false},
     {"dvd5", 4700372992, true},
     {"dvd9", 8543666176, true},
     {"bd25", 25025314816, true},
@@ -39,7 +37,7 @@ const MediaPreset* FindMediaPreset(std::string_view name)
 
 std::int64_t PresetMegabytes(const MediaPreset& preset)
 {
-    return preset.bytes / kMegabyte;
+    return preset.bytes / kBytesPerMB;
 }
 
 const char* MediaPresetHelp()

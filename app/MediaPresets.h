@@ -6,6 +6,9 @@
 
 namespace corvane::cli {
 
+/// The MB of the command line's medium and track sizes, and of its presets: 1,048,576 bytes.
+inline constexpr std::int64_t kBytesPerMB = 1048576;
+
 /// A medium named on the command line instead of its size in MB.
 struct MediaPreset
 {

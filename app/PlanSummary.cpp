@@ -1,5 +1,6 @@
 #include "app/PlanSummary.h"
 
+#include "app/MediaPresets.h"
 #include "core/Plan.h"
 
 #include <cmath>
@@ -11,8 +12,6 @@
 namespace corvane::cli {
 
 namespace {
-
-constexpr double kBytesPerMB = 1048576;
 
 std::string Fixed(double value, int decimals)
 {

@@ -1,6 +1,7 @@
 #include "app/ProbeCommand.h"
 
 #include "core/NumberText.h"
+#include "core/ProbeAnswer.h"
 #include "media/MediaProbe.h"
 
 #include <csignal>
@@ -23,7 +24,8 @@ constexpr int kExitUsage = 2;
 // a file too short to tell.
 bool Measured(const std::string& answer)
 {
-    return !answer.starts_with("0,");
+    const auto seconds = core::ProbeAnswerSeconds(answer);
+    return seconds && core::ReadNumber(*seconds) > 0;
 }
 
 // One file's answer as JSON: the seconds as a number (whole seconds as an integer, as the answer
@@ -31,16 +33,16 @@ bool Measured(const std::string& answer)
 // be, so "path" shows such a path with replacement characters and "PathBytes" keeps it exactly.
 nlohmann::ordered_json AnswerJson(const std::string& path, const std::string& answer)
 {
-    const auto comma = answer.find(',');
-    const std::string seconds = answer.substr(0, comma);
+    const auto measured = core::ProbeAnswerSeconds(answer);
+    const std::string_view seconds = measured.value_or("0");
     nlohmann::ordered_json entry;
     entry["path"] = path;
-    if (seconds.find('.') == std::string::npos) {
+    if (seconds.find('.') == std::string_view::npos) {
         entry["seconds"] = static_cast<std::int64_t>(core::ReadNumber(seconds));
     } else {
         entry["seconds"] = core::ReadNumber(seconds);
     }
-    entry["status"] = answer.substr(comma + 1);
+    entry["status"] = measured ? core::kProbeDoneStatus : core::kProbeFailedStatus;
     auto bytes = nlohmann::ordered_json::array();
     for (const char c : path) {
         bytes.push_back(static_cast<unsigned char>(c));

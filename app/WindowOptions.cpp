@@ -1,5 +1,6 @@
 #include "app/WindowOptions.h"
 
+#include "core/Languages.h"
 #include "core/Version.h"
 
 #include <algorithm>
@@ -90,7 +91,7 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& args, std::ostr
             } else {
                 value = arg.substr(arg.find('=') + 1);
             }
-            if (value != "English" && value != "Japanese") {
+            if (value != core::kEnglish && value != core::kJapanese) {
                 return usage("--language '" + value + "': must be English or Japanese");
             }
             options.language = value;

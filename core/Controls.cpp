@@ -188,12 +188,9 @@ std::vector<ControlSpec> DesignedControls()
     c.push_back(Make("LblSaveName", K::Label, form, {5055, 5955, 2220, 225}));
 
     // The menu bar, in the order it shows its items.
-    c.push_back(Make("mnuMenu(0)", K::MenuItem, form, {}, "&Clear"));
-    c.push_back(Make("mnuMenu(2)", K::MenuItem, form, {}, "LoadSample"));
-    c.push_back(Make("mnuMenu(4)", K::MenuItem, form, {}, "&LoadLastWork"));
-    c.push_back(Make("mnuMenu(6)", K::MenuItem, form, {}, "Custo&m"));
-    c.push_back(Make("mnuMenu(10)", K::MenuItem, form, {}, "&Help"));
-    c.push_back(Make("mnuMenu(12)", K::MenuItem, form, {}, "&Version"));
+    for (const MenuItemDesign& item : kMenuItems) {
+        c.push_back(Make(MenuItemControl(item.command), K::MenuItem, form, {}, std::string(item.caption)));
+    }
 
     for (auto* name :
          {"UsedLabel", "SumtimeLabel", "LblTime", "AudioVolLabel", "VideoVolLabel", "VideoAudioVolLabel"}) {
@@ -328,6 +325,11 @@ const std::string& ElementOf(std::size_t entry, int index)
 const std::string& RowName(std::string_view arrayName, int row)
 {
     return ElementOf(ControlEntryOf(arrayName), row);
+}
+
+const std::string& MenuItemControl(MenuCommand command)
+{
+    return RowControl("mnuMenu", static_cast<int>(command));
 }
 
 const std::string& RowControl(ControlArray array, int index)

@@ -18,6 +18,45 @@ struct ControlNameEntry
 /// Elements 0 to 9, one per track row of a page.
 inline constexpr std::uint32_t kRowElements = 0x3FF;
 
+/// The commands of the menu bar. Each value is the index of its item in the control array `mnuMenu`,
+/// which is also the index that the item's click handler gets.
+enum class MenuCommand
+{
+    Clear = 0,    ///< a new plan from the defaults
+    Sample = 2,   ///< loads the sample work
+    LastWork = 4, ///< loads the last work
+    Custom = 6,   ///< the Custom Settings dialog
+    Help = 10,    ///< opens the help
+    Version = 12, ///< the About box
+};
+
+/// One item of the menu bar and its caption as designed.
+struct MenuItemDesign
+{
+    MenuCommand command;
+    std::string_view caption;
+};
+
+/// The items of the menu bar, in the order it shows them.
+inline constexpr std::array<MenuItemDesign, 6> kMenuItems{{
+    {MenuCommand::Clear, "&Clear"},
+    {MenuCommand::Sample, "LoadSample"},
+    {MenuCommand::LastWork, "&LoadLastWork"},
+    {MenuCommand::Custom, "Custo&m"},
+    {MenuCommand::Help, "&Help"},
+    {MenuCommand::Version, "&Version"},
+}};
+
+/// The elements of `mnuMenu`: bit i is set when a menu item has index i.
+constexpr std::uint32_t MenuElements()
+{
+    std::uint32_t elements = 0;
+    for (const MenuItemDesign& item : kMenuItems) {
+        elements |= 1U << static_cast<unsigned>(item.command);
+    }
+    return elements;
+}
+
 // clang-format off
 /// Every control name of the main window: `MainWindowControls` makes exactly these controls.
 inline constexpr std::array<ControlNameEntry, 36> kControlNames{{
@@ -31,7 +70,7 @@ inline constexpr std::array<ControlNameEntry, 36> kControlNames{{
     {"ChangePage", 0x7F},                   // one option per page
     {"Command1"},
     {"LblOpenedName"}, {"LblSaveName"},
-    {"mnuMenu", 0x1455},                    // items 0, 2, 4, 6, 10 and 12
+    {"mnuMenu", MenuElements()},            // one element per menu item
     // The track rows and the work slots.
     {"TrackNoLabel", kRowElements}, {"AudioCHK", kRowElements}, {"VideoCHK", kRowElements},
     {"VideoBit", kRowElements}, {"AudioBit", kRowElements}, {"LengthS", kRowElements},
@@ -128,6 +167,9 @@ private:
 /// the array does not have (a track row outside 0 to 9) is a programming error and asserts; released
 /// builds then give the name of no control, which the views ignore.
 const std::string& RowControl(ControlArray array, int index);
+
+/// The control of a menu item: "mnuMenu(k)", k the command's index.
+const std::string& MenuItemControl(MenuCommand command);
 
 /// The button that takes the focus when the program moves it away from a field: it lies outside the
 /// client area, so the user never sees it.

@@ -32,7 +32,7 @@ std::string SizeLabelText(double megabytes)
     return EnsureDecimalPoint(FormatDouble(RoundToOneDecimal(megabytes))) + "MB";
 }
 
-Form1Core::Form1Core(View& view, Prompts& prompts)
+Form1Core::Form1Core(core::View& view, core::Prompts& prompts)
     : m_view(view)
     , m_prompts(prompts)
     , m_programTitle(kProgramTitle)

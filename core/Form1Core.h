@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Languages.h"
 #include "core/Paths.h"
 #include "core/Plan.h"
 
@@ -57,7 +58,7 @@ class Form1Core
 {
 public:
     /// Questions go to `prompts`; the plan is shown through `view`.
-    Form1Core(View& view, Prompts& prompts);
+    Form1Core(core::View& view, core::Prompts& prompts);
     Form1Core(const Form1Core&) = delete;
     Form1Core& operator=(const Form1Core&) = delete;
 
@@ -65,8 +66,8 @@ public:
     const PlanState& Plan() const { return m_plan; }
     DefaultFields& Defaults() { return m_defaults; }
     const std::string& ProgramTitle() const { return m_programTitle; }
-    View& view() { return m_view; }
-    Prompts& prompts() { return m_prompts; }
+    core::View& View() { return m_view; }
+    core::Prompts& Prompts() { return m_prompts; }
 
     const ProgramPaths& Paths() const { return m_paths; }
     /// From now on the program's files are looked for where `paths` says.
@@ -127,13 +128,13 @@ public:
     void OnCommonAudioBitrateChanged();
 
 private:
-    View& m_view;
-    Prompts& m_prompts;
+    core::View& m_view;
+    core::Prompts& m_prompts;
     PlanState m_plan;
     DefaultFields m_defaults;
     std::string m_programTitle;
     ProgramPaths m_paths;
-    std::string m_currentLanguage = "Japanese";
+    std::string m_currentLanguage{kJapanese};
     SavedWindowPlace m_savedPlace;
     std::array<WorkSlot, kSlotCount> m_workSlots{};
     bool m_bankSwitched = false;

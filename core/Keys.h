@@ -26,7 +26,7 @@ inline constexpr int kInsert = 45;
 inline constexpr int kDelete = 46;
 } // namespace keys
 
-/// Modifier state bits of key events.
+/// Modifier state bits of key, mouse and drop events.
 namespace modifiers {
 inline constexpr int kShift = 1;
 inline constexpr int kCtrl = 2;

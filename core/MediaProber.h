@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ProbeAnswer.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -26,8 +28,9 @@ class MediaProber
 public:
     virtual ~MediaProber() = default;
 
-    /// The playing time of the file at `path` as the probe answers it: the seconds with at most two
-    /// decimals followed by ",done..." ("83.48,done..."), or exactly "0,failed...". Never throws.
+    /// The playing time of the file at `path` as the probe answers it (core/ProbeAnswer.h): the seconds
+    /// with at most two decimals followed by ",done..." ("83.48,done..."), or exactly "0,failed...".
+    /// Never throws.
     virtual std::string ProbeMediaLength(const std::string& path) = 0;
 
     /// Starts measuring the files of a drop. This one probes one file per `Next`; a prober that can
@@ -47,7 +50,7 @@ private:
         {}
         std::string Next() override
         {
-            return m_next < m_files.size() ? m_prober.ProbeMediaLength(m_files[m_next++]) : "0,failed...";
+            return m_next < m_files.size() ? m_prober.ProbeMediaLength(m_files[m_next++]) : kProbeFailed;
         }
 
     private:
@@ -61,7 +64,7 @@ private:
 class NoMediaProber final : public MediaProber
 {
 public:
-    std::string ProbeMediaLength(const std::string&) override { return "0,failed..."; }
+    std::string ProbeMediaLength(const std::string&) override { return kProbeFailed; }
 };
 
 } // namespace corvane::core

@@ -11,17 +11,6 @@ namespace corvane::core {
 
 namespace {
 
-// clang-format off
-constexpr std::array<NumericFieldRule, 5> kFieldRules{{
-    // name        integer  point  decimals  arrows
-    {ControlNamed("MSize"),      7,       true,  2,        true},
-    {ControlArray("LengthS").Name(),    5,       true,  2,        true},
-    {ControlArray("VideoBit").Name(),   6,       false, 0,        true},
-    {ControlArray("AudioBit").Name(),   3,       false, 0,        false},
-    {"UserConst",  1,       true,  10,       false},
-}};
-// clang-format on
-
 std::string_view ArrayName(std::string_view controlName)
 {
     const auto paren = controlName.find('(');
@@ -38,7 +27,7 @@ bool StartsWith(std::string_view text, std::string_view prefix)
 std::optional<NumericFieldRule> FindNumericField(std::string_view controlName)
 {
     const auto name = ArrayName(controlName);
-    for (const auto& rule : kFieldRules) {
+    for (const auto& rule : kNumericFieldRules) {
         if (rule.name == name) {
             return rule;
         }

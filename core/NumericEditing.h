@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/Controls.h"
 #include "core/Keys.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +19,25 @@ struct NumericFieldRule
     int decimalLimit = 0;      ///< characters after the point
     bool arrowStepping = false;
 };
+
+// clang-format off
+/// Every numeric field: the main window's medium size and its rows' lengths and bitrates, whose key
+/// handlers are registered from this table, and the Custom Settings dialog's mux ratio.
+inline constexpr std::array<NumericFieldRule, 5> kNumericFieldRules{{
+    // name                          integer  point  decimals  arrows
+    {ControlNamed("MSize"),            7,     true,  2,        true},
+    {ControlArray("LengthS").Name(),   5,     true,  2,        true},
+    {ControlArray("VideoBit").Name(),  6,     false, 0,        true},
+    {ControlArray("AudioBit").Name(),  3,     false, 0,        false},
+    {"UserConst",                      1,     true,  10,       false},
+}};
+// clang-format on
+
+/// Whether the field of `rule` is a box of the main window (the mux ratio is the dialog's).
+constexpr bool InMainWindow(const NumericFieldRule& rule)
+{
+    return ControlEntryOf(rule.name) < kControlNames.size();
+}
 
 /// The rule of a field by control name; a row index in parentheses is ignored ("LengthS(4)").
 /// Fields without a key filter give nothing.

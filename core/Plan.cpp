@@ -36,10 +36,12 @@ void ComputeBitrates(PlanState& plan)
     for (int i = 0; i < used; ++i) {
         const Track& t = plan.Tracks[static_cast<std::size_t>(i)];
         plan.TotalSeconds = static_cast<float>(static_cast<double>(plan.TotalSeconds) + t.Length);
-        // The audio total has its own fixed 1.024, whatever the unit: audio bitrates are always kilobits of
-        // 1000 bits, and kbit/s / 8 * s / 1024 / 1.024 is the size in MiB. The kilo option is for video alone.
+        // The audio total divides by the 1000-byte kilo's 1.024, whatever the unit: audio bitrates are always
+        // kilobits of 1000 bits, and kbit/s / 8 * s / 1024 / 1.024 is the size in MiB. The kilo option is for
+        // video alone.
         plan.AudioSizeMB = static_cast<float>(static_cast<double>(plan.AudioSizeMB) +
-                                              static_cast<double>(t.AudioBitrate) / 8 * t.Length / 1024 / 1.024);
+                                              static_cast<double>(t.AudioBitrate) / 8 * t.Length / 1024 /
+                                                  UnitDivisor(KbUnit::Bytes1000));
     }
 
     // A VideoCD holds 1.13 times its nominal size in Mode 2 sectors, less 180 KB a track and a

@@ -73,7 +73,8 @@ struct PlanState
 /// The factor by which a mode's multiplexing grows the elementary streams.
 double MuxFactor(const PlanState& plan);
 
-/// 1.024 for 1000-byte kilos, 1 otherwise. It divides video bitrates only.
+/// 1.024 for 1000-byte kilos, 1 otherwise: a rate in kilobits of the unit divided by it is in kilobits
+/// of 1024 bits. Video bitrates are in the plan's unit; audio bitrates are always in 1000-bit kilobits.
 double UnitDivisor(KbUnit unit);
 
 /// The arithmetic of a calculation, once the inputs are collected: the common video bitrate of the

@@ -15,11 +15,14 @@ using namespace settings;
 
 namespace {
 
+constexpr std::string_view kMenu = core::ControlOrArrayNamed("mnuMenu");
+
 struct Caption
 {
     LanguageKey key;
-    std::string_view control; ///< a plain control, or a row array whose ten elements all take the text
+    std::string_view control; ///< a plain control, a row array whose ten elements all take the text, or the menu
     bool everyRow = false;
+    core::MenuCommand menuItem = core::MenuCommand::Clear; ///< with `kMenu`: the item that takes the text
 };
 
 // clang-format off
@@ -27,12 +30,12 @@ constexpr std::array<Caption, 28> kCaptions{{
     {LanguageKeyNamed("VideoChk"),     core::ControlOrArrayNamed("VideoCHK"),    true},
     {LanguageKeyNamed("AudioChk"),     core::ControlOrArrayNamed("AudioCHK"),    true},
     {LanguageKeyNamed("Length"),       core::ControlOrArrayNamed("TimeLabel"),   true},
-    {LanguageKeyNamed("Clear"),        core::ControlNamed("mnuMenu(0)")},
-    {LanguageKeyNamed("Sample"),       core::ControlNamed("mnuMenu(2)")},
-    {LanguageKeyNamed("LastWork"),     core::ControlNamed("mnuMenu(4)")},
-    {LanguageKeyNamed("Custom"),       core::ControlNamed("mnuMenu(6)")},
-    {LanguageKeyNamed("Help"),         core::ControlNamed("mnuMenu(10)")},
-    {LanguageKeyNamed("Version"),      core::ControlNamed("mnuMenu(12)")},
+    {LanguageKeyNamed("Clear"),        kMenu, false, core::MenuCommand::Clear},
+    {LanguageKeyNamed("Sample"),       kMenu, false, core::MenuCommand::Sample},
+    {LanguageKeyNamed("LastWork"),     kMenu, false, core::MenuCommand::LastWork},
+    {LanguageKeyNamed("Custom"),       kMenu, false, core::MenuCommand::Custom},
+    {LanguageKeyNamed("Help"),         kMenu, false, core::MenuCommand::Help},
+    {LanguageKeyNamed("Version"),      kMenu, false, core::MenuCommand::Version},
     {LanguageKeyNamed("Save"),         core::ControlNamed("Label1(13)")},
     {LanguageKeyNamed("Load"),         core::ControlNamed("Label1(14)")},
     {LanguageKeyNamed("Saved"),        core::ControlNamed("Label1(15)")},
@@ -66,6 +69,8 @@ void ApplyLanguage(core::View& view, const LanguageTexts& texts)
             for (int r = 0; r < core::kRowCount; ++r) {
                 view.SetText(core::RowName(caption.control, r), text);
             }
+        } else if (caption.control == kMenu) {
+            view.SetText(core::MenuItemControl(caption.menuItem), text);
         } else {
             view.SetText(caption.control, text);
         }

@@ -2,6 +2,7 @@
 
 #include "core/Controls.h"
 #include "core/Keys.h"
+#include "core/Languages.h"
 #include "core/MediaProber.h"
 #include "core/NumberText.h"
 #include "core/NumericEditing.h"
@@ -22,6 +23,7 @@
 
 #include <array>
 #include <exception>
+#include <vector>
 
 namespace corvane::form {
 
@@ -33,16 +35,6 @@ using core::RowControl;
 constexpr const char* kWelcome = "MPEG Corvaneをご利用頂きありがとうございます。\r\nサンプルファイルを開きますか？";
 constexpr const char* kReadTheTutorial = "使い方が分かりにくいですので、ヘルプのTutorialをお読みください。\r"
                                          "また、各コントロールの上にマウスカーソルを置いておくとヘルプが表示されます。";
-
-enum MenuCommand
-{
-    kClearCommand = 0,
-    kSampleCommand = 2,
-    kLastWorkCommand = 4,
-    kCustomCommand = 6,
-    kHelpCommand = 10,
-    kVersionCommand = 12,
-};
 
 } // namespace
 
@@ -64,7 +56,7 @@ std::span<const FormLogic::HandlerEntry> FormLogic::Handlers()
 {
     using K = core::EventKind;
     using F = FormLogic;
-    static const std::array kTable{
+    static const std::array kFixed{
         // The figures: an edit calculates once the display is ready.
         HandlerEntry{core::ControlNamed("MSize"), K::Change, &F::OnFigureEdited},
         HandlerEntry{core::ControlOrArrayNamed("VideoBit"), K::Change, &F::OnFigureEdited},
@@ -100,15 +92,6 @@ std::span<const FormLogic::HandlerEntry> FormLogic::Handlers()
         HandlerEntry{core::ControlOrArrayNamed("InfoLabel"), K::KeyPress, &F::OnProgramBoxKey},
         HandlerEntry{core::ControlOrArrayNamed("InfoLabel"), K::KeyDown, &F::OnProgramBoxKey},
         HandlerEntry{core::ControlOrArrayNamed("InfoLabel"), K::MouseDown, &F::FocusSink},
-        // The numeric fields refuse every key that would leave something other than a number within
-        // their limits, and step their value with Up and Down.
-        HandlerEntry{core::ControlNamed("MSize"), K::KeyPress, &F::OnNumericKeyPress},
-        HandlerEntry{core::ControlOrArrayNamed("LengthS"), K::KeyPress, &F::OnNumericKeyPress},
-        HandlerEntry{core::ControlOrArrayNamed("VideoBit"), K::KeyPress, &F::OnNumericKeyPress},
-        HandlerEntry{core::ControlOrArrayNamed("AudioBit"), K::KeyPress, &F::OnNumericKeyPress},
-        HandlerEntry{core::ControlNamed("MSize"), K::KeyDown, &F::OnNumericKeyDown},
-        HandlerEntry{core::ControlOrArrayNamed("LengthS"), K::KeyDown, &F::OnNumericKeyDown},
-        HandlerEntry{core::ControlOrArrayNamed("VideoBit"), K::KeyDown, &F::OnNumericKeyDown},
         // The slot buttons: load, delete, save, and the slot's title on hover.
         HandlerEntry{core::ControlOrArrayNamed("CmdLoad"), K::Click, &F::OnLoadClick},
         HandlerEntry{core::ControlOrArrayNamed("CmdLoad"), K::MouseDown, &F::OnLoadMouseDown},
@@ -120,6 +103,20 @@ std::span<const FormLogic::HandlerEntry> FormLogic::Handlers()
         // Media files dropped on a row's size box.
         HandlerEntry{core::ControlOrArrayNamed("InfoLabel"), K::Drop, &F::OnDrop},
     };
+    // The numeric fields of the window refuse every key that would leave something other than a number
+    // within their limits, and those whose rule says so step their value with Up and Down.
+    static const std::vector<HandlerEntry> kTable = [] {
+        std::vector<HandlerEntry> table(kFixed.begin(), kFixed.end());
+        for (const core::NumericFieldRule& rule : core::kNumericFieldRules) {
+            if (core::InMainWindow(rule)) {
+                table.push_back({rule.name, K::KeyPress, &F::OnNumericKeyPress});
+                if (rule.arrowStepping) {
+                    table.push_back({rule.name, K::KeyDown, &F::OnNumericKeyDown});
+                }
+            }
+        }
+        return table;
+    }();
     return kTable;
 }
 
@@ -132,7 +129,7 @@ bool FormLogic::StartUp(const StartOptions& options)
         const core::ProgramPaths& paths = m_core.Paths();
         std::error_code error;
         firstRun = !std::filesystem::exists(paths.DefaultIniPath, error);
-        std::string language = firstRun ? std::string("Japanese") : m_core.CurrentLanguage();
+        std::string language = firstRun ? std::string(core::kJapanese) : m_core.CurrentLanguage();
         // The defaults file is read once: the window's place comes from the same reading.
         core::SavedWindowPlace place = m_core.SavedPlace();
         settings::LoadDefaults(paths.DataPath, paths.DefaultIniPath, m_core.Defaults(), language, &place);
@@ -144,7 +141,7 @@ bool FormLogic::StartUp(const StartOptions& options)
         }
         m_core.SetLanguage(language);
         const settings::LanguageTexts texts = settings::ReadLanguageTexts(language, paths.LanguageIniPath);
-        ApplyLanguage(m_core.view(), texts);
+        ApplyLanguage(m_core.View(), texts);
         if (options.languageTexts != nullptr) {
             *options.languageTexts = texts;
         }
@@ -163,12 +160,12 @@ bool FormLogic::StartUp(const StartOptions& options)
 void FormLogic::FinishStartUp(bool firstRun)
 {
     if (firstRun) {
-        if (m_core.prompts().MsgBox(kWelcome, core::MessageButtons::OkCancel) == core::MessageAnswer::Ok) {
+        if (m_core.Prompts().MsgBox(kWelcome, core::MessageButtons::OkCancel) == core::MessageAnswer::Ok) {
             work::LoadSample(m_core);
         }
-        m_core.prompts().MsgBox(kReadTheTutorial, core::MessageButtons::Ok);
+        m_core.Prompts().MsgBox(kReadTheTutorial, core::MessageButtons::Ok);
     }
-    m_core.view().SetFocus(core::kFocusSink);
+    m_core.View().SetFocus(core::kFocusSink);
 }
 
 WindowPosition FormLogic::RestoredWindowPosition(double screenWidth, double screenHeight, double windowWidth,
@@ -212,28 +209,26 @@ void FormLogic::ShutDown(const WindowPosition& position)
     }
 }
 
-void FormLogic::RunMenuCommand(int index)
+void FormLogic::RunMenuCommand(core::MenuCommand command)
 {
-    switch (index) {
-    case kClearCommand:
+    switch (command) {
+    case core::MenuCommand::Clear:
         m_core.Clear();
         break;
-    case kSampleCommand:
+    case core::MenuCommand::Sample:
         work::LoadSample(m_core);
         break;
-    case kLastWorkCommand:
+    case core::MenuCommand::LastWork:
         work::LoadLastWork(m_core);
         break;
-    case kCustomCommand:
+    case core::MenuCommand::Custom:
         ShowCustomSettings();
         break;
-    case kHelpCommand:
+    case core::MenuCommand::Help:
         work::OpenHelp(m_core);
         break;
-    case kVersionCommand:
+    case core::MenuCommand::Version:
         m_dialogs.ShowAbout(m_core.Paths(), m_core.CurrentLanguage());
-        break;
-    default:
         break;
     }
 }
@@ -265,7 +260,7 @@ void FormLogic::OnVideoFixedClick(Event&, int)
 
 void FormLogic::OnOwnAudioClick(Event&, int row)
 {
-    core::View& view = m_core.view();
+    core::View& view = m_core.View();
     // Back to the common audio bitrate when the row's own is switched off.
     if (view.Value(RowControl("AudioCHK", row)) == 0) {
         view.SetText(RowControl("AudioBit", row), view.Text(core::ControlNamed("LblAllABit")));
@@ -303,20 +298,20 @@ void FormLogic::OnPageClick(Event&, int page)
 {
     m_core.ShowPage(page);
     if (m_core.Plan().Ready) {
-        m_core.view().SetFocus(core::kFocusSink);
+        m_core.View().SetFocus(core::kFocusSink);
     }
 }
 
 void FormLogic::OnPageMouseDown(Event&, int)
 {
     if (m_core.Plan().Ready) {
-        m_core.view().SetFocus(core::kFocusSink);
+        m_core.View().SetFocus(core::kFocusSink);
     }
 }
 
 void FormLogic::OnMenuClick(Event&, int index)
 {
-    RunMenuCommand(index);
+    RunMenuCommand(static_cast<core::MenuCommand>(index));
 }
 
 // Shift alone shows slots 20..29 and Ctrl alone 10..19 on both button rows, until the key is released.
@@ -337,7 +332,7 @@ void FormLogic::OnWindowKeyUp(Event& e, int)
 // A double-click on a size box clears its row.
 void FormLogic::OnSizeBoxDoubleClick(Event&, int row)
 {
-    core::View& view = m_core.view();
+    core::View& view = m_core.View();
     view.SetValue(RowControl("VideoCHK", row), 0);
     view.SetValue(RowControl("AudioCHK", row), 0);
     view.SetText(RowControl("VideoBit", row), "0");
@@ -355,7 +350,7 @@ void FormLogic::OnCommonAudioStepped(Event&, int)
 
 void FormLogic::OnTopMostClick(Event&, int)
 {
-    m_core.view().SetTopMost(m_core.view().Value(core::ControlNamed("ChkOnTop")));
+    m_core.View().SetTopMost(m_core.View().Value(core::ControlNamed("ChkOnTop")));
 }
 
 void FormLogic::OnProgramBoxKey(Event& e, int)
@@ -365,7 +360,7 @@ void FormLogic::OnProgramBoxKey(Event& e, int)
 
 void FormLogic::OnNumericKeyPress(Event& e, int)
 {
-    core::View& view = m_core.view();
+    core::View& view = m_core.View();
     const auto rule = core::FindNumericField(e.control);
     const std::string text = view.Text(e.control);
     const std::string clipboard = e.key == core::keys::kPaste ? view.ClipboardText() : std::string();
@@ -384,7 +379,7 @@ void FormLogic::OnNumericKeyDown(Event& e, int)
     const int key = e.key;
     // The arrow only steps the number; it does not also move the caret.
     e.key = 0;
-    core::View& view = m_core.view();
+    core::View& view = m_core.View();
     view.SetText(control, core::StepByArrowKey(key, view.Text(control), e.shift));
 }
 
@@ -392,27 +387,27 @@ void FormLogic::OnNumericKeyDown(Event& e, int)
 // The captions are the one record of the bank on screen, so a button always acts on the slot it shows.
 void FormLogic::OnLoadClick(Event&, int column)
 {
-    work::LoadWork(m_core, m_core.view().Text(RowControl("CmdLoad", column)));
+    work::LoadWork(m_core, m_core.View().Text(RowControl("CmdLoad", column)));
 }
 
 void FormLogic::OnLoadMouseDown(Event& e, int column)
 {
     if (e.button == core::mouse::kRight) {
         work::DeleteWorkSlot(m_core,
-                             core::RoundToInt32(core::ReadNumber(m_core.view().Text(RowControl("CmdLoad", column)))));
+                             core::RoundToInt32(core::ReadNumber(m_core.View().Text(RowControl("CmdLoad", column)))));
     }
 }
 
 void FormLogic::OnSaveClick(Event&, int column)
 {
-    work::SaveWork(m_core, m_core.view().Text(RowControl("CmdSave", column)), false);
+    work::SaveWork(m_core, m_core.View().Text(RowControl("CmdSave", column)), false);
     work::ScanWorkSlots(m_core);
 }
 
 // Hovering shows the title of the slot the column stands for.
 void FormLogic::OnSlotHover(Event&, int column)
 {
-    m_core.view().SetText(core::ControlNamed("LblSaveName"),
+    m_core.View().SetText(core::ControlNamed("LblSaveName"),
                           m_core.WorkSlots()[static_cast<std::size_t>(work::SlotShownIn(m_core, column))].Title);
 }
 
@@ -426,18 +421,18 @@ void FormLogic::OnDrop(Event& e, int row)
         return;
     }
     m_core.BeginDrop();
-    m_core.view().Post([this, row, files = e.files, shift = e.shift] {
+    m_core.View().Post([this, row, files = e.files, shift = e.shift] {
         work::RunMediaDrop(m_core, m_prober, row, files, shift);
         m_core.EndDrop();
         if (m_core.CloseRequested()) {
-            m_core.view().CloseWindow();
+            m_core.View().CloseWindow();
         }
     });
 }
 
 void FormLogic::FocusSink(Event&, int)
 {
-    m_core.view().SetFocus(core::kFocusSink);
+    m_core.View().SetFocus(core::kFocusSink);
 }
 
 } // namespace corvane::form

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Controls.h"
 #include "core/Events.h"
 #include "core/Form1Core.h"
 
@@ -81,9 +82,8 @@ public:
     /// window position is stored.
     void ShutDown(const WindowPosition& position);
 
-    /// Runs command `index` of the menu: Clear (0), the sample (2), the last work (4), the Custom
-    /// Settings dialog (6), the help (10) and the About box (12); other items do nothing.
-    void RunMenuCommand(int index);
+    /// Runs a command of the menu.
+    void RunMenuCommand(core::MenuCommand command);
 
 private:
     using Handler = void (FormLogic::*)(core::Event&, int);

@@ -1,5 +1,6 @@
 #include "media/MediaProbe.h"
 
+#include "core/ProbeAnswer.h"
 #include "media/MpegVideo.h"
 
 extern "C" {
@@ -20,6 +21,8 @@ extern "C" {
 #include <unistd.h>
 
 namespace corvane::media {
+
+using core::kProbeFailed;
 
 namespace {
 
@@ -422,7 +425,7 @@ std::string FormatProbeAnswer(std::int64_t milliseconds)
             answer += static_cast<char>('0' + fraction % 10);
         }
     }
-    return answer + ",done...";
+    return core::ProbeDoneAnswer(answer);
 }
 
 std::optional<MediaLength> MeasureMediaLength(MediaInput& input, const std::string& name,

@@ -9,9 +9,6 @@
 
 namespace corvane::media {
 
-/// The answer for a file whose length cannot be read.
-inline constexpr const char* kProbeFailed = "0,failed...";
-
 /// How long one file may take before its probe gives up and answers "0,failed...". Files that are
 /// no media answer at once. An MPEG video elementary stream has no length but its pictures: it is
 /// counted through for as long as that ends in about half of this time, and otherwise its length
@@ -34,7 +31,7 @@ struct MediaLength
     LengthMethod method = LengthMethod::Header;
 };
 
-/// The playing time of the media file at `path`, as the text the track rows take it: the seconds
+/// The playing time of the media file at `path` as the probe's answer (core/ProbeAnswer.h): the seconds
 /// rounded to two decimals in general form followed by ",done..." ("83.48,done...", "3,done..."), or
 /// exactly "0,failed..." when the file cannot be measured. A file that opens but lasts less than 5 ms
 /// answers "0,done...".

@@ -1,6 +1,6 @@
 #include "platform/ProcessMediaProber.h"
 
-#include "core/NumberText.h"
+#include "core/ProbeAnswer.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,7 +24,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kFailed = "0,failed...";
+constexpr const char* kFailed = core::kProbeFailed;
 
 // What the helper may print after a path's NUL: the longest answer with its NUL fits well. A helper
 // that says more is not answering a probe.
@@ -58,19 +58,6 @@ public:
 private:
     int m_fd;
 };
-
-bool IsProbeAnswer(std::string_view answer)
-{
-    if (answer == kFailed) {
-        return true;
-    }
-    constexpr std::string_view done = ",done...";
-    if (!answer.ends_with(done)) {
-        return false;
-    }
-    const std::string_view seconds = answer.substr(0, answer.size() - done.size());
-    return !seconds.empty() && seconds.front() != '-' && core::IsNumber(seconds);
-}
 
 // A path the helper can be given as one argument: an argument cannot hold a NUL, and an empty one
 // names no file.
@@ -181,7 +168,7 @@ public:
                 if (answerEnd != std::string::npos) {
                     answer = m_pending.substr(pathEnd + 1, answerEnd - pathEnd - 1);
                     m_pending.erase(0, answerEnd + 1);
-                    return IsProbeAnswer(answer);
+                    return core::IsProbeAnswer(answer);
                 }
                 if (m_pending.size() - pathEnd > kAnswerRoom) {
                     return false;

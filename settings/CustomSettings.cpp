@@ -1,6 +1,7 @@
 #include "settings/CustomSettings.h"
 
 #include "core/Commas.h"
+#include "core/Languages.h"
 #include "core/NumberText.h"
 #include "core/Plan.h"
 #include "settings/DefaultsKeys.h"
@@ -73,7 +74,7 @@ CustomSettings FromProfileForm(const ProfileDocument& file)
     s.Format = SelectedOption(values[Format], kFormatOptions, s.Format);
     s.Unit = SelectedOption(values[Unit], kUnitOptions, s.Unit);
     s.Mode = SelectedOption(values[Mode], kModeOptions, s.Mode);
-    s.English = values[Language] == kEnglish;
+    s.English = values[Language] == core::kEnglish;
     // Any number but 0 hides the tooltip help, as the program reads the key at start.
     const std::string& toolTip = values[ToolTip];
     s.ToolTipsOff = !toolTip.empty() && core::RoundToInt16(core::ReadNumber(toolTip)) != 0;
@@ -91,7 +92,7 @@ CustomSettings NewFileValues(std::string_view currentLanguage)
     s.MediaSize = core::FormatInt(core::kBuiltInDefaults.DefaultMediaSize);
     s.AudioBitrate = core::FormatInt(core::kBuiltInDefaults.DefaultAudioBitrate);
     s.Mode = core::kBuiltInDefaults.DefaultMode;
-    s.English = currentLanguage == kEnglish;
+    s.English = currentLanguage == core::kEnglish;
     return s;
 }
 
@@ -128,7 +129,7 @@ CustomSettings ReadCustomSettings(const std::filesystem::path& path, std::string
 
 std::string_view LanguageOf(const CustomSettings& settings)
 {
-    return settings.English ? kEnglish : kJapanese;
+    return settings.English ? core::kEnglish : core::kJapanese;
 }
 
 std::string CustomSettingsFileBytes(const CustomSettings& settings)

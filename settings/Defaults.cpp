@@ -2,6 +2,7 @@
 
 #include "core/Commas.h"
 #include "core/Form1Core.h"
+#include "core/Languages.h"
 #include "core/NumberText.h"
 #include "core/Plan.h"
 #include "core/Version.h"
@@ -33,7 +34,7 @@ void ReadOneLineForm(const std::string& line, core::DefaultFields& d, std::strin
         }
     }
     d.DefaultUserMuxRatio = 1;
-    currentLanguage = "Japanese";
+    currentLanguage = core::kJapanese;
 }
 
 void ReadProfileForm(const ProfileDocument& file, core::DefaultFields& d, std::string& currentLanguage,
@@ -66,7 +67,7 @@ void ReadProfileForm(const ProfileDocument& file, core::DefaultFields& d, std::s
     d.ToolTipsOff = values[ToolTip].empty() ? std::int16_t{0} : ToInt16(values[ToolTip]);
     const std::string& userConst = values[UserConst];
     d.DefaultUserMuxRatio = core::MuxRatioFromText(userConst, 1.0);
-    currentLanguage = values[Language].empty() ? "Japanese" : values[Language];
+    currentLanguage = values[Language].empty() ? std::string(core::kJapanese) : values[Language];
     if (place != nullptr) {
         place->Top = values[Top];
         place->Left = values[Left];

@@ -10,9 +10,8 @@ namespace corvane::settings {
 
 /// The language file beside the program holds one section per language: every caption of the main window,
 /// four captions of the Custom Settings dialog, the questions before deleting and overwriting a work, the
-/// mux ratio prompt and every tooltip text. The program itself selects one of these two sections.
-inline constexpr std::string_view kJapanese = "Japanese";
-inline constexpr std::string_view kEnglish = "English";
+/// mux ratio prompt and every tooltip text. The program itself selects one of the two sections named in
+/// core/Languages.h.
 
 /// A key of the language file and the buffer length its text is read with: a text keeps at most
 /// `length` − 1 bytes as stored in the file.
@@ -29,12 +28,12 @@ inline constexpr std::array<LanguageKey, 52> kLanguageKeys{{
     {"VideoChk",      20},  // VideoCHK check box of every row
     {"AudioChk",      20},  // AudioCHK check box of every row
     {"Length",        20},  // TimeLabel of every row
-    {"Clear",         20},  // menu item 0
-    {"Sample",        20},  // menu item 2, load the sample work
-    {"LastWork",      20},  // menu item 4, load the last work
-    {"Custom",        20},  // menu item 6, Custom Settings dialog
-    {"Help",          20},  // menu item 10
-    {"Version",       20},  // menu item 12, About box
+    {"Clear",         20},  // menu item Clear
+    {"Sample",        20},  // menu item Sample, load the sample work
+    {"LastWork",      20},  // menu item LastWork, load the last work
+    {"Custom",        20},  // menu item Custom, Custom Settings dialog
+    {"Help",          20},  // menu item Help
+    {"Version",       20},  // menu item Version, About box
     {"Save",          20},  // Label1(13), before the save buttons
     {"Load",          20},  // Label1(14), before the load buttons
     {"Saved",         20},  // Label1(15), before LblSaveName

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Each library includes only its own headers and those of the layers below it. The layers, lowest first:
-#   core, media       (nothing below them)
+#   core              (nothing below it)
+#   media             core
 #   platform          core
 #   settings          core
 #   work              core, platform, settings
@@ -13,7 +14,7 @@ cd "$1"
 
 declare -A allowed=(
     [core]="core"
-    [media]="media"
+    [media]="media core"
     [platform]="platform core"
     [settings]="settings core"
     [work]="work core platform settings"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Languages.h"
+
 #include <QCursor>
 #include <QDialog>
 #include <QUrl>
@@ -56,7 +58,7 @@ private:
     std::unique_ptr<QtPrompts> m_ownPrompts;
     core::Prompts& m_prompts;
     QLabel* m_homePage = nullptr;
-    std::string m_language = "Japanese";
+    std::string m_language{core::kJapanese};
 };
 
 } // namespace corvane::ui

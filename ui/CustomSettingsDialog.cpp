@@ -227,7 +227,7 @@ void CustomSettingsDialog::Build()
         }
     });
     const auto rule = *core::FindNumericField("UserConst");
-    m_userConst->setCharHandler([this, rule](int code, int start, int length, const QString& pasted) {
+    m_userConst->SetCharHandler([this, rule](int code, int start, int length, const QString& pasted) {
         // Enter and Esc belong to the dialog's buttons: they reach no field.
         if (code == kEnter || code == kEscape) {
             return code;

@@ -84,7 +84,7 @@ int FieldEdit::KeyShiftState(const QKeyEvent* event, bool press)
     return press ? (shift | bit) : (shift & ~bit);
 }
 
-int FieldEdit::charCode(int code, const QString& pasted) const
+int FieldEdit::CharCode(int code, const QString& pasted) const
 {
     if (!m_char) {
         return code;
@@ -113,7 +113,7 @@ void FieldEdit::keyPressEvent(QKeyEvent* event)
     if (event->matches(QKeySequence::Copy)) {
         code = core::keys::kCopy;
     } else if (event->matches(QKeySequence::Paste)) {
-        pasteFiltered(QGuiApplication::clipboard()->text());
+        PasteFiltered(QGuiApplication::clipboard()->text());
         event->accept();
         return;
     } else if (event->matches(QKeySequence::Cut)) {
@@ -128,7 +128,7 @@ void FieldEdit::keyPressEvent(QKeyEvent* event)
         QLineEdit::keyPressEvent(event);
         return;
     }
-    if (charCode(code) == 0) {
+    if (CharCode(code) == 0) {
         event->accept();
         return;
     }
@@ -143,12 +143,12 @@ void FieldEdit::keyReleaseEvent(QKeyEvent* event)
     QLineEdit::keyReleaseEvent(event);
 }
 
-void FieldEdit::pasteFiltered(const QString& text)
+void FieldEdit::PasteFiltered(const QString& text)
 {
     if (isReadOnly()) {
         return;
     }
-    if (charCode(core::keys::kPaste, text) == 0) {
+    if (CharCode(core::keys::kPaste, text) == 0) {
         return;
     }
     insert(text);
@@ -160,11 +160,11 @@ void FieldEdit::contextMenuEvent(QContextMenuEvent* event)
     for (QAction* action : menu->actions()) {
         if (action->objectName() == QLatin1String("edit-paste")) {
             disconnect(action, &QAction::triggered, nullptr, nullptr);
-            connect(action, &QAction::triggered, this, [this] { pasteFiltered(QGuiApplication::clipboard()->text()); });
+            connect(action, &QAction::triggered, this, [this] { PasteFiltered(QGuiApplication::clipboard()->text()); });
         } else if (action->objectName() == QLatin1String("edit-cut")) {
             disconnect(action, &QAction::triggered, nullptr, nullptr);
             connect(action, &QAction::triggered, this, [this] {
-                if (charCode(core::keys::kCut) != 0) {
+                if (CharCode(core::keys::kCut) != 0) {
                     cut();
                 }
             });
@@ -180,7 +180,7 @@ void FieldEdit::mouseReleaseEvent(QMouseEvent* event)
         // The selection paste of X11 goes through the filter like any other paste.
         const QClipboard* clipboard = QGuiApplication::clipboard();
         if (clipboard->supportsSelection()) {
-            pasteFiltered(clipboard->text(QClipboard::Selection));
+            PasteFiltered(clipboard->text(QClipboard::Selection));
         }
         event->accept();
         return;
@@ -188,7 +188,7 @@ void FieldEdit::mouseReleaseEvent(QMouseEvent* event)
     QLineEdit::mouseReleaseEvent(event);
 }
 
-bool FieldEdit::takeAsCopy(QDropEvent* event) const
+bool FieldEdit::TakeAsCopy(QDropEvent* event) const
 {
     // Dropped text would bypass the key filter: only files are taken, where the box accepts drops. A
     // move would tell the source that the files were taken away from it.
@@ -201,7 +201,7 @@ bool FieldEdit::takeAsCopy(QDropEvent* event) const
 
 void FieldEdit::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (takeAsCopy(event)) {
+    if (TakeAsCopy(event)) {
         event->accept();
     } else {
         event->ignore();
@@ -210,7 +210,7 @@ void FieldEdit::dragEnterEvent(QDragEnterEvent* event)
 
 void FieldEdit::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (takeAsCopy(event)) {
+    if (TakeAsCopy(event)) {
         event->accept();
     } else {
         event->ignore();
@@ -219,7 +219,7 @@ void FieldEdit::dragMoveEvent(QDragMoveEvent* event)
 
 void FieldEdit::dropEvent(QDropEvent* event)
 {
-    if (!takeAsCopy(event)) {
+    if (!TakeAsCopy(event)) {
         event->ignore();
         return;
     }

@@ -28,12 +28,12 @@ public:
     explicit FieldEdit(QWidget* parent = nullptr);
     ~FieldEdit() override;
 
-    void setKeyDownHandler(KeyHandler handler) { m_keyDown = std::move(handler); }
-    void setKeyUpHandler(KeyHandler handler) { m_keyUp = std::move(handler); }
-    void setCharHandler(CharHandler handler) { m_char = std::move(handler); }
+    void SetKeyDownHandler(KeyHandler handler) { m_keyDown = std::move(handler); }
+    void SetKeyUpHandler(KeyHandler handler) { m_keyUp = std::move(handler); }
+    void SetCharHandler(CharHandler handler) { m_char = std::move(handler); }
     /// Files dropped on the box; without a handler nothing may be dropped. A drop is always taken as a
     /// copy, so that no drag source removes what it dragged.
-    void setDropHandler(DropHandler handler) { m_drop = std::move(handler); }
+    void SetDropHandler(DropHandler handler) { m_drop = std::move(handler); }
 
     /// Windows-style virtual key of a Qt key (Up 38, Down 40, Shift 16, Ctrl 17, letters and digits as
     /// their upper-case character); 0 for keys the program never looks at.
@@ -56,10 +56,10 @@ protected:
 
 private:
     /// Passes a paste of `text` through the handlers and inserts it when they let it through.
-    void pasteFiltered(const QString& text);
-    int charCode(int code, const QString& pasted = {}) const;
+    void PasteFiltered(const QString& text);
+    int CharCode(int code, const QString& pasted = {}) const;
     /// Whether the drag carries files and may be taken as a copy; if so, its action becomes the copy.
-    bool takeAsCopy(QDropEvent* event) const;
+    bool TakeAsCopy(QDropEvent* event) const;
 
     KeyHandler m_keyDown;
     KeyHandler m_keyUp;

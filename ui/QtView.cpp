@@ -298,9 +298,9 @@ void QtView::Connect(const Control& control)
                 return event.key;
             };
         };
-        edit->setKeyDownHandler(keyHandler(core::EventKind::KeyDown));
-        edit->setKeyUpHandler(keyHandler(core::EventKind::KeyUp));
-        edit->setCharHandler([this, &name](int code, int start, int length, const QString& pasted) {
+        edit->SetKeyDownHandler(keyHandler(core::EventKind::KeyDown));
+        edit->SetKeyUpHandler(keyHandler(core::EventKind::KeyUp));
+        edit->SetCharHandler([this, &name](int code, int start, int length, const QString& pasted) {
             core::Event event;
             event.kind = core::EventKind::KeyPress;
             event.control = name;
@@ -314,7 +314,7 @@ void QtView::Connect(const Control& control)
             return event.key;
         });
         if (design.acceptsDrops) {
-            edit->setDropHandler([this, &name](const std::vector<std::string>& files, int shift) {
+            edit->SetDropHandler([this, &name](const std::vector<std::string>& files, int shift) {
                 core::Event event;
                 event.kind = core::EventKind::Drop;
                 event.control = name;

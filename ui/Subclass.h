@@ -26,7 +26,7 @@ public:
 
     /// The window to hook. It becomes nullptr when the window is destroyed.
     QWidget* hwnd() const { return m_hwnd; }
-    void setHwnd(QWidget* window) { m_hwnd = window; }
+    void SetHwnd(QWidget* window) { m_hwnd = window; }
 
     /// The window's procedure before the hook; nullptr while no hook of this record is in place.
     WindowProc ProcOrg() const { return m_procOrg; }

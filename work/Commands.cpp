@@ -3,6 +3,7 @@
 #include "core/Commas.h"
 #include "core/Controls.h"
 #include "core/Form1Core.h"
+#include "core/Languages.h"
 #include "core/NumberText.h"
 #include "core/Prompts.h"
 #include "core/View.h"
@@ -28,7 +29,7 @@ constexpr const char* kNoHelp =
 
 int SlotShownIn(Form1Core& form, int column)
 {
-    return std::clamp(core::RoundToInt32(core::ReadNumber(form.view().Text(RowControl("CmdLoad", column)))), 0,
+    return std::clamp(core::RoundToInt32(core::ReadNumber(form.View().Text(RowControl("CmdLoad", column)))), 0,
                       core::kSlotCount - 1);
 }
 
@@ -38,14 +39,14 @@ void AskMuxRatio(Form1Core& form)
         form.CurrentLanguage(), settings::LanguageKeyNamed("MuxRatioInput"), form.Paths().LanguageIniPath);
     while (true) {
         const std::string answer =
-            form.prompts().fInputBox("Mux Ratio", message, core::FormatDouble(form.Plan().UserMuxRatio), "", 0);
+            form.Prompts().fInputBox("Mux Ratio", message, core::FormatDouble(form.Plan().UserMuxRatio), "", 0);
         const auto pieces = core::SplitAtCommas(answer);
         // Only "False" cancels: a comma typed into the field shifts the pieces, as it always did.
         if (pieces.size() < 2 || pieces[1] == "False") {
             return;
         }
         if (!core::IsNumber(pieces[0]) || core::ReadNumber(pieces[0]) < 1) {
-            form.prompts().MsgBox(kAtLeastOne, core::MessageButtons::Ok);
+            form.Prompts().MsgBox(kAtLeastOne, core::MessageButtons::Ok);
             continue;
         }
         form.Plan().UserMuxRatio = core::ReadNumber(pieces[0]);
@@ -59,17 +60,17 @@ void OpenHelp(Form1Core& form)
     const auto help = form.Paths().AppPath / kHelpFile;
     std::error_code error;
     if (!std::filesystem::is_regular_file(help, error)) {
-        form.prompts().MsgBox(kNoHelp, core::MessageButtons::Ok);
+        form.Prompts().MsgBox(kNoHelp, core::MessageButtons::Ok);
         return;
     }
-    if (!form.view().OpenDocument(help.string())) {
-        form.prompts().MsgBox(NoViewerText(form.CurrentLanguage(), help), core::MessageButtons::Ok);
+    if (!form.View().OpenDocument(help.string())) {
+        form.Prompts().MsgBox(NoViewerText(form.CurrentLanguage(), help), core::MessageButtons::Ok);
     }
 }
 
 std::string NoViewerText(std::string_view language, const std::filesystem::path& document)
 {
-    if (language == "English") {
+    if (language == core::kEnglish) {
         return "No application on this desktop opens the help document.\rOpen it with a web browser:\r" +
                document.string();
     }

@@ -2,8 +2,10 @@
 
 #include "core/Controls.h"
 #include "core/Form1Core.h"
+#include "core/Keys.h"
 #include "core/MediaProber.h"
 #include "core/NumberText.h"
+#include "core/ProbeAnswer.h"
 #include "core/Prompts.h"
 #include "core/View.h"
 #include "settings/Language.h"
@@ -29,9 +31,9 @@ DropMode ModeOf(int shift)
     switch (shift) {
     case 0:
         return DropMode::TrackPerFile;
-    case 1:
+    case core::modifiers::kShift:
         return DropMode::AddToTrack;
-    case 2:
+    case core::modifiers::kCtrl:
         return DropMode::TotalIntoTrack;
     default:
         return DropMode::ReportOnly;
@@ -40,14 +42,13 @@ DropMode ModeOf(int shift)
 
 constexpr const char* kFailedEntry = "!!!!! Failed !!!!!";
 constexpr const char* kCanceledEntry = "!!!!! Canceled !!!!!";
-constexpr const char* kFailedStatus = "failed...";
 
 } // namespace
 
 void RunMediaDrop(core::Form1Core& form, core::MediaProber& prober, int row, const std::vector<std::string>& files,
                   int shift)
 {
-    core::View& view = form.view();
+    core::View& view = form.View();
     core::PlanState& plan = form.Plan();
     const DropMode mode = ModeOf(shift);
     const int n = static_cast<int>(files.size());
@@ -83,12 +84,12 @@ void RunMediaDrop(core::Form1Core& form, core::MediaProber& prober, int row, con
         if (form.CloseRequested()) {
             break; // the program is ending: the answer may be cut short
         }
-        const auto comma = answer.find(',');
-        const std::string secondsText = answer.substr(0, comma);
-        const std::string status = comma == std::string::npos ? std::string() : answer.substr(comma + 1);
+        const auto measured = core::ProbeAnswerSeconds(answer);
+        const std::string secondsText(measured.value_or("0"));
+        const std::string status(measured ? core::kProbeDoneStatus : core::kProbeFailedStatus);
         const double seconds = core::ReadNumber(secondsText);
         // A length of 0 is of no use to a row: the file counts as failed, even with "done..." as its status.
-        const bool failed = status == kFailedStatus || seconds == 0;
+        const bool failed = !measured || seconds == 0;
         entries[static_cast<std::size_t>(k - 1)] = failed ? kFailedEntry : secondsText;
 
         core::Track& dropTrack = plan.Tracks[static_cast<std::size_t>(first)];
@@ -115,12 +116,12 @@ void RunMediaDrop(core::Form1Core& form, core::MediaProber& prober, int row, con
 
         bool stop = false;
         if (mode == DropMode::TrackPerFile) {
-            view.SetText(progressBox, seconds == 0 ? kFailedStatus : status);
+            view.SetText(progressBox, seconds == 0 ? std::string(core::kProbeFailedStatus) : status);
         } else if (mode != DropMode::ReportOnly) {
             view.SetText(progressBox, status);
             if (failed) {
                 const std::string question = "取得に失敗しました \r" + path + "\r続けますか？";
-                if (form.prompts().MsgBox(question, core::MessageButtons::YesNo) == core::MessageAnswer::No) {
+                if (form.Prompts().MsgBox(question, core::MessageButtons::YesNo) == core::MessageAnswer::No) {
                     for (int j = k + 1; j <= n; ++j) {
                         entries[static_cast<std::size_t>(j - 1)] = kCanceledEntry;
                     }
@@ -143,7 +144,7 @@ void RunMediaDrop(core::Form1Core& form, core::MediaProber& prober, int row, con
                 report += files[static_cast<std::size_t>(j)] + "  " + entries[static_cast<std::size_t>(j)] + "@";
             }
         }
-        form.prompts().MsgBox(settings::ExpandAtMarks(report), core::MessageButtons::Ok);
+        form.Prompts().MsgBox(settings::ExpandAtMarks(report), core::MessageButtons::Ok);
     }
     view.SetText(core::ControlNamed("Form1"), form.ProgramTitle());
     form.RequestCalc();

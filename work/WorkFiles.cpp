@@ -67,8 +67,8 @@ void ReadTrack(core::Track& t, std::string_view value)
 
 void ShowTitle(Form1Core& form, const std::string& title)
 {
-    form.view().SetText(core::ControlNamed("LblOpenedName"), title);
-    form.view().SetText(core::ControlNamed("Form1"), form.ProgramTitle() + "  " + title);
+    form.View().SetText(core::ControlNamed("LblOpenedName"), title);
+    form.View().SetText(core::ControlNamed("Form1"), form.ProgramTitle() + "  " + title);
 }
 
 // Only the lines the older form uses are decoded; the others are passed over as bytes.
@@ -248,7 +248,7 @@ void ScanWorkSlots(Form1Core& form)
         form.SetWorkSlot(n, ScanSlot(WorkFilePath(form.Paths().DataPath, FormatInt(n))));
     }
     for (int k = 0; k < core::kRowCount; ++k) {
-        form.view().SetEnabled(core::RowControl("CmdLoad", k), form.WorkSlots()[static_cast<std::size_t>(k)].Exists);
+        form.View().SetEnabled(core::RowControl("CmdLoad", k), form.WorkSlots()[static_cast<std::size_t>(k)].Exists);
     }
     // The states just set are bank 0's, so bank 0 is shown again, even with the modifier still held.
     if (form.BankSwitched()) {
@@ -261,7 +261,7 @@ bool LoadWorkFile(Form1Core& form, const std::filesystem::path& path)
     std::error_code error;
     auto file = settings::ReadFileBytes(path, error);
     if (!file) {
-        form.prompts().MsgBox(kNoSavedData, core::MessageButtons::Ok);
+        form.Prompts().MsgBox(kNoSavedData, core::MessageButtons::Ok);
         return false;
     }
 
@@ -323,7 +323,7 @@ bool WriteWorkDocument(settings::ProfileDocument& file, const core::PlanState& p
 
 void SaveWork(Form1Core& form, std::string_view workName, bool asLastWork)
 {
-    core::View& view = form.view();
+    core::View& view = form.View();
     std::string title;
     if (asLastWork) {
         title = "LastWork";
@@ -334,7 +334,7 @@ void SaveWork(Form1Core& form, std::string_view workName, bool asLastWork)
         const bool occupied =
             column >= 0 && column < core::kRowCount && view.Enabled(core::RowControl("CmdLoad", column));
         if (occupied) {
-            const auto answer = form.prompts().MsgBox(LanguageText(form, settings::LanguageKeyNamed("OverWrite")),
+            const auto answer = form.Prompts().MsgBox(LanguageText(form, settings::LanguageKeyNamed("OverWrite")),
                                                       core::MessageButtons::OkCancel);
             if (answer != core::MessageAnswer::Ok) {
                 return;
@@ -344,7 +344,7 @@ void SaveWork(Form1Core& form, std::string_view workName, bool asLastWork)
         } else {
             // The box takes no more than a slot gives back, so the title is saved and loaded as typed.
             const std::string answer =
-                form.prompts().fInputBox("IndexName", "Input Save Name", "", "", kTitleLength - 1);
+                form.Prompts().fInputBox("IndexName", "Input Save Name", "", "", kTitleLength - 1);
             const auto pieces = core::SplitAtCommas(answer);
             if (pieces.size() < 2 || pieces[1] != "True") {
                 return;
@@ -360,14 +360,14 @@ void SaveWork(Form1Core& form, std::string_view workName, bool asLastWork)
     const bool saved = !file.SaveAtomically(WorkFilePath(form.Paths().DataPath, workName));
 
     if (!titleStored || !saved) {
-        form.prompts().MsgBox(kSavingFailed, core::MessageButtons::Ok);
+        form.Prompts().MsgBox(kSavingFailed, core::MessageButtons::Ok);
     }
     ShowTitle(form, title);
 }
 
 void DeleteWorkSlot(Form1Core& form, int slot)
 {
-    const auto answer = form.prompts().MsgBox(LanguageText(form, settings::LanguageKeyNamed("DeleteFile")),
+    const auto answer = form.Prompts().MsgBox(LanguageText(form, settings::LanguageKeyNamed("DeleteFile")),
                                               core::MessageButtons::OkCancel);
     if (answer != core::MessageAnswer::Ok) {
         return;

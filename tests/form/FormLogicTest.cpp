@@ -2,6 +2,7 @@
 // collaborator, and a drop's files go to the prober as one run.
 #include "ScriptedPrompts.h"
 #include "TemporaryFolder.h"
+#include "core/Keys.h"
 #include "form/HeadlessForm.h"
 #include "settings/CustomSettings.h"
 
@@ -75,7 +76,7 @@ public:
     std::string ProbeMediaLength(const std::string& path) override
     {
         ADD_FAILURE() << "probed alone: " << path;
-        return "0,failed...";
+        return core::kProbeFailed;
     }
     std::unique_ptr<core::MediaProbeRun> StartDrop(std::vector<std::string> files) override
     {
@@ -100,6 +101,30 @@ private:
         std::size_t m_next = 0;
     };
 };
+
+// The window's numeric boxes take their key handlers from the field rules: each refuses a letter, and
+// Up steps exactly the boxes whose rule steps.
+TEST(FormLogic, NumericBoxesTakeTheirKeysAsTheirRulesSay)
+{
+    HeadlessForm h;
+    h.StartUp();
+    h.view.Click("VideoCHK(0)"); // the row's own rates take keys
+    h.view.Click("AudioCHK(0)");
+    struct Case
+    {
+        const char* box;
+        bool steps;
+    };
+    for (const Case& c :
+         {Case{"MSize", true}, Case{"LengthS(0)", true}, Case{"VideoBit(0)", true}, Case{"AudioBit(0)", false}}) {
+        const std::string before = h.view.Text(c.box);
+        h.view.Keystroke(c.box, core::keys::kUp);
+        EXPECT_EQ(h.view.Text(c.box) != before, c.steps) << c.box << " after Up: " << h.view.Text(c.box);
+        const int beeps = h.view.BeepCount();
+        h.view.Type(c.box, "x");
+        EXPECT_EQ(h.view.BeepCount(), beeps + 1) << c.box << " took a letter: " << h.view.Text(c.box);
+    }
+}
 
 TEST(FormLogic, ADropIsOneRunOfTheProberWhenItFits)
 {

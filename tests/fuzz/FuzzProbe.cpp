@@ -3,6 +3,7 @@
 // counted through: its length is then found from its time codes or samples of its bytes, as for
 // files too long to be counted in time.
 #include "FuzzInput.h"
+#include "core/ProbeAnswer.h"
 #include "media/MediaProbe.h"
 
 #include <algorithm>
@@ -51,8 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const auto path = corvane::fuzz::WriteInputFile(data, size, ".mpg");
     const std::string answer = corvane::media::ProbeMediaLength(path.string(), std::chrono::milliseconds(2000));
-    const bool done = answer.size() > 8 && answer.compare(answer.size() - 8, 8, ",done...") == 0;
-    if (!done && answer != "0,failed...") {
+    if (!corvane::core::IsProbeAnswer(answer)) {
         std::abort();
     }
     SlowInput slow(data, size);

@@ -3,6 +3,7 @@
 #include "MediaFixtures.h"
 #include "TemporaryFolder.h"
 #include "core/NumberText.h"
+#include "core/ProbeAnswer.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,16 @@
 namespace corvane::media {
 namespace {
 
+using core::kProbeFailed;
 using corvane::testing::MediaRecipe;
 using corvane::testing::TemporaryFolder;
 
 // The seconds of a "done..." answer; fails the test for any other answer.
 double Seconds(const std::string& answer)
 {
-    const auto comma = answer.find(',');
-    EXPECT_EQ(answer.substr(comma + 1), "done...") << answer;
-    return core::ReadNumber(answer.substr(0, comma));
+    const auto seconds = core::ProbeAnswerSeconds(answer);
+    EXPECT_TRUE(seconds.has_value()) << answer;
+    return core::ReadNumber(seconds.value_or("0"));
 }
 
 std::size_t OpenFileCount()

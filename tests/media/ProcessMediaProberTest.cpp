@@ -2,6 +2,7 @@
 
 #include "MediaFixtures.h"
 #include "TemporaryFolder.h"
+#include "core/ProbeAnswer.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ namespace {
 
 using corvane::testing::TemporaryFolder;
 
-constexpr const char* kFailed = "0,failed...";
+constexpr const char* kFailed = core::kProbeFailed;
 
 // Whether the process still runs; a zombie waiting for its parent to reap it does not.
 bool Running(pid_t pid)

@@ -1,6 +1,7 @@
 #include "settings/Language.h"
 
 #include "TemporaryFolder.h"
+#include "core/Languages.h"
 #include "settings/ProfileDocument.h"
 #include "settings/TextEncoding.h"
 
@@ -75,7 +76,7 @@ TEST(Language, ReadLanguageTextReadsTheSectionWithTheKeysLength)
         // All texts of a section from one reading of the file are the same texts.
         EXPECT_EQ(ReadLanguageTexts(c.language, file).Text(c.key), c.text) << c.language << " " << c.key.name;
     }
-    EXPECT_EQ(ReadLanguageText(kEnglish, LanguageKeyNamed("MSize"), folder / "missing.ini"), "");
+    EXPECT_EQ(ReadLanguageText(core::kEnglish, LanguageKeyNamed("MSize"), folder / "missing.ini"), "");
 }
 
 fs::path ShippedLanguageFile()
@@ -87,7 +88,7 @@ TEST(LanguageFile, EverySectionHoldsEveryKeyWithinItsLength)
 {
     const auto document = ProfileDocument::Load(ShippedLanguageFile());
     ASSERT_TRUE(document.has_value());
-    for (const auto language : {kJapanese, kEnglish}) {
+    for (const auto language : {core::kJapanese, core::kEnglish}) {
         for (const LanguageKey& key : kLanguageKeys) {
             const std::string text = document->Read(language, key.name, std::numeric_limits<std::int32_t>::max());
             SCOPED_TRACE(std::string(language) + " " + std::string(key.name) + "=" + text);
@@ -143,8 +144,8 @@ TEST(LanguageFile, IsUtf8WithCrLfLinesAndOnlyKnownKeys)
         EXPECT_TRUE(keysBySection[section].insert(key).second) << "a second line for the key";
     }
     EXPECT_EQ(keysBySection.size(), 2u);
-    EXPECT_EQ(keysBySection[std::string(kJapanese)], knownKeys);
-    EXPECT_EQ(keysBySection[std::string(kEnglish)], knownKeys);
+    EXPECT_EQ(keysBySection[std::string(core::kJapanese)], knownKeys);
+    EXPECT_EQ(keysBySection[std::string(core::kEnglish)], knownKeys);
 }
 
 } // namespace

@@ -128,7 +128,7 @@ void SubclassTest::installHooksOnceAndDispatches()
 {
     Probe widget;
     CSubclass first;
-    first.setHwnd(&widget);
+    first.SetHwnd(&widget);
     InstallSubclass(first);
     QCOMPARE(Name(WindowProcOf(&widget)), QStringLiteral("subclass"));
     QCOMPARE(Name(first.ProcOrg()), QStringLiteral("default"));
@@ -146,7 +146,7 @@ void SubclassTest::installHooksOnceAndDispatches()
 
     // A second record for the same window changes nothing: the first keeps the messages.
     CSubclass second;
-    second.setHwnd(&widget);
+    second.SetHwnd(&widget);
     QSignalSpy secondHeard(&second, &CSubclass::WndProc);
     InstallSubclass(second);
     QCOMPARE(SubclassRegistry().size(), std::size_t{1});
@@ -169,7 +169,7 @@ void SubclassTest::withoutDefaultProcEveryMessageAnswersZero()
     Probe widget;
     SetWindowProc(&widget, RecordingProc);
     CSubclass record;
-    record.setHwnd(&widget);
+    record.SetHwnd(&widget);
     InstallSubclass(record);
     QCOMPARE(Name(record.ProcOrg()), QStringLiteral("recording"));
     QSignalSpy heard(&record, &CSubclass::WndProc);
@@ -198,7 +198,7 @@ void SubclassTest::releaseRules()
     // An empty registry: nothing is touched, with or without a record.
     Probe widget;
     CSubclass record;
-    record.setHwnd(&widget);
+    record.SetHwnd(&widget);
     QCOMPARE(Name(ReleaseSubclass(nullptr)), QStringLiteral("none"));
     QCOMPARE(Name(ReleaseSubclass(&record)), QStringLiteral("none"));
     QCOMPARE(Name(WindowProcOf(&widget)), QStringLiteral("default"));
@@ -213,7 +213,7 @@ void SubclassTest::releaseRules()
     QCOMPARE(widget.pings, 1);
 
     CSubclass again;
-    again.setHwnd(&widget);
+    again.SetHwnd(&widget);
     InstallSubclass(again);
     QCOMPARE(Name(WindowProcOf(&widget)), QStringLiteral("subclass"));
 
@@ -221,11 +221,11 @@ void SubclassTest::releaseRules()
     // procedure the hooking record kept, never none at all.
     Probe other;
     CSubclass stranger;
-    stranger.setHwnd(&other);
+    stranger.SetHwnd(&other);
     QCOMPARE(Name(ReleaseSubclass(&stranger)), QStringLiteral("none"));
     QCOMPARE(Name(WindowProcOf(&widget)), QStringLiteral("subclass"));
     CSubclass latecomer;
-    latecomer.setHwnd(&widget);
+    latecomer.SetHwnd(&widget);
     QCOMPARE(Name(ReleaseSubclass(&latecomer)), QStringLiteral("subclass"));
     QCOMPARE(Name(WindowProcOf(&widget)), QStringLiteral("default"));
     QCOMPARE(Name(again.ProcOrg()), QStringLiteral("none"));
@@ -238,7 +238,7 @@ void SubclassTest::destroyingARecordReleasesIt()
     Probe widget;
     SetWindowProc(&widget, RecordingProc);
     auto record = std::make_unique<CSubclass>();
-    record->setHwnd(&widget);
+    record->SetHwnd(&widget);
     InstallSubclass(*record);
     record.reset();
     QVERIFY(SubclassRegistry().empty());
@@ -246,7 +246,7 @@ void SubclassTest::destroyingARecordReleasesIt()
 
     // A record whose ProcOrg was cleared by hand leaves the window as it is, and the registry too.
     auto cleared = std::make_unique<CSubclass>();
-    cleared->setHwnd(&widget);
+    cleared->SetHwnd(&widget);
     InstallSubclass(*cleared);
     cleared->SetProcOrg(nullptr);
     cleared.reset();
@@ -259,7 +259,7 @@ void SubclassTest::aDestroyedWindowLeavesNothingBehind()
 {
     auto widget = std::make_unique<Probe>();
     CSubclass record;
-    record.setHwnd(widget.get());
+    record.SetHwnd(widget.get());
     InstallSubclass(record);
     widget.reset();
     QCOMPARE(record.hwnd(), nullptr);
@@ -272,7 +272,7 @@ void SubclassTest::aThrowingListenerChangesNoResult()
     Probe widget;
     SetWindowProc(&widget, RecordingProc);
     CSubclass record;
-    record.setHwnd(&widget);
+    record.SetHwnd(&widget);
     InstallSubclass(record);
     connect(&record, &CSubclass::WndProc, this, [](qint32, qint32, qint32) { throw std::runtime_error("listener"); });
     QCOMPARE(SendWindowMessage(&widget, kCustomMessage, 0, 0), 7);

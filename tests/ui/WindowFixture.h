@@ -29,7 +29,7 @@ public:
         }
         const auto slash = path.rfind('/');
         const auto answer = answers.find(slash == std::string::npos ? path : path.substr(slash + 1));
-        return answer == answers.end() ? "0,failed..." : answer->second;
+        return answer == answers.end() ? core::kProbeFailed : answer->second;
     }
 
     std::map<std::string, std::string> answers; ///< file name -> answer ("3,done...")

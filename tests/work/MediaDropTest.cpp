@@ -3,6 +3,8 @@
 
 #include "ScriptedPrompts.h"
 #include "TemporaryFolder.h"
+#include "core/Keys.h"
+#include "core/ProbeAnswer.h"
 #include "form/HeadlessForm.h"
 #include "platform/ProcessMediaProber.h"
 
@@ -20,6 +22,8 @@ namespace {
 
 using core::MessageAnswer;
 using core::RowName;
+using core::modifiers::kCtrl;
+using core::modifiers::kShift;
 using namespace corvane::testing;
 
 class MediaDropTest : public ::testing::Test
@@ -49,7 +53,7 @@ protected:
             action();
         }
         const auto it = answers.find(path);
-        return it == answers.end() ? "0,failed..." : it->second;
+        return it == answers.end() ? core::kProbeFailed : it->second;
     }
 
     float Length(int track) { return h.form.Plan().Tracks[static_cast<std::size_t>(track)].Length; }
@@ -95,7 +99,7 @@ TEST_F(MediaDropTest, OneTrackPerFileSpillsOntoTheNextPage)
 TEST_F(MediaDropTest, ADropPastTrackSeventyIsRefusedWholeInEveryMode)
 {
     h.view.Click("ChangePage(6)");
-    for (int shift : {0, 1, 2, 3}) {
+    for (int shift : {0, kShift, kCtrl, kShift | kCtrl}) {
         prompts.Answer(MessageAnswer::Ok);
         h.view.Drop("InfoLabel(7)", {"/m/a.mpg", "/m/b.mpg", "/m/c.mpg", "/m/a.mpg"}, shift);
         EXPECT_EQ(Report(), "") << shift;
@@ -111,13 +115,13 @@ TEST_F(MediaDropTest, CtrlTotalsAndShiftAdds)
 {
     h.view.Type("LengthS(2)", "100");
     prompts.Answer(MessageAnswer::Ok);
-    h.view.Drop("InfoLabel(2)", {"/m/a.mpg", "/m/b.mpg"}, 2);
+    h.view.Drop("InfoLabel(2)", {"/m/a.mpg", "/m/b.mpg"}, kCtrl);
     EXPECT_EQ(Length(2), 90.5f);
     EXPECT_EQ(waitRows, (std::vector<std::string>{"2", "2"}));
 
     h.view.Replace("LengthS(2)", "100");
     prompts.Answer(MessageAnswer::Ok);
-    h.view.Drop("InfoLabel(2)", {"/m/a.mpg", "/m/b.mpg"}, 1);
+    h.view.Drop("InfoLabel(2)", {"/m/a.mpg", "/m/b.mpg"}, kShift);
     EXPECT_EQ(Length(2), 190.5f);
     EXPECT_EQ(h.view.Text("LengthS(2)"), "190.5");
 }
@@ -125,7 +129,7 @@ TEST_F(MediaDropTest, CtrlTotalsAndShiftAdds)
 TEST_F(MediaDropTest, ShiftAndCtrlOnlyReport)
 {
     prompts.Answer(MessageAnswer::Ok);
-    h.view.Drop("InfoLabel(0)", {"/m/a.mpg", "/m/nothing.mpg"}, 3);
+    h.view.Drop("InfoLabel(0)", {"/m/a.mpg", "/m/nothing.mpg"}, kShift | kCtrl);
     EXPECT_EQ(probed.size(), 2u);
     EXPECT_EQ(Report(), "/m/a.mpg  60\r/m/nothing.mpg  !!!!! Failed !!!!!\r");
     EXPECT_EQ(Length(0), 0.0f);
@@ -146,7 +150,7 @@ TEST_F(MediaDropTest, FailedFilesAndTheContinuePrompt)
     h.view.Replace("LengthS(5)", "10");
     prompts.Answer(MessageAnswer::No);
     prompts.Answer(MessageAnswer::Ok);
-    h.view.Drop("InfoLabel(5)", {"/m/a.mpg", "/m/broken.mpg", "/m/b.mpg", "/m/c.mpg"}, 1);
+    h.view.Drop("InfoLabel(5)", {"/m/a.mpg", "/m/broken.mpg", "/m/b.mpg", "/m/c.mpg"}, kShift);
     const auto& asked = prompts.Asked();
     EXPECT_EQ(asked[asked.size() - 2], "取得に失敗しました \r/m/broken.mpg\r続けますか？");
     EXPECT_EQ(Report(), "/m/a.mpg  60\r/m/broken.mpg  !!!!! Failed !!!!!\r/m/b.mpg  !!!!! Canceled !!!!!\r"
