@@ -154,6 +154,41 @@ TEST(CalcCli, SummaryAndCheck)
     EXPECT_NE(twenty.err.find("warning: the authored VideoCD image needs"), std::string::npos) << twenty.err;
 }
 
+// The edges of "does it fit?". A plan of fixed rates fits when its stream exceeds the room by no more
+// than the 32-bit storing of its sizes (half a step of their last digit, 0.0000305 MB near 557 MB); the
+// authored image fits when it takes at most as many sectors as the disc has.
+TEST(CalcCli, FitsUpToTheLastSectorAndTheStoringOfTheSizes)
+{
+    struct Case
+    {
+        const char* arguments;
+        bool fits;
+        const char* why;
+    };
+    const Case stream[] = {
+        {"--media-size 557.07 670:224@6476", true, "over by 0.0000073 MB, within the storing"},
+        {"--media-size 559.98 670:224@6511", false, "over by 0.0000415 MB, beyond the storing"},
+    };
+    for (const Case& c : stream) {
+        const auto summary = Calc(std::string("--target hdd --kb 1024 --mode mpeg2 ") + c.arguments).at("Summary");
+        EXPECT_EQ(summary.at("Fits"), c.fits) << c.arguments << ": " << c.why;
+        EXPECT_LT(summary.at("FreeMB").get<double>(), 0) << c.arguments;
+    }
+    struct ImageCase
+    {
+        const char* arguments;
+        int imageSectors;
+        bool fits;
+    };
+    for (const ImageCase c :
+         {ImageCase{"--media-size 12 60.01@1445", 6144, true}, ImageCase{"--media-size 12 60.02@1445", 6145, false}}) {
+        const auto summary = Calc(c.arguments).at("Summary");
+        EXPECT_EQ(summary.at("ImageSectors"), c.imageSectors) << c.arguments;
+        EXPECT_EQ(summary.at("DiscSectors"), 12 * 512) << c.arguments;
+        EXPECT_EQ(summary.at("ImageFits"), c.fits) << c.arguments;
+    }
+}
+
 TEST(CalcCli, BadArgumentsExitTwoAndComputeNothing)
 {
     std::string tooMany;

@@ -88,30 +88,48 @@ TEST(OutputName, UniqueInTheFolder)
     EXPECT_TRUE(names.contains(std::string(2, 'x') + kana.substr(2, 249) + ".mpg"));
 }
 
-TEST(AimedVideoBits, NeverAboveThePlanAndTheFileStaysInsideItsSize)
+TEST(AimedVideoBits, LeavesHalfAPercentOfEachFileFreeAfterTheFormatsOverhead)
 {
+    // Worked out by hand from the overheads measured for each format (VCD 0.40 % and 47000 bytes a
+    // file, SVCD 1.15 % and 72000, Mpeg1 0.29 % and 71000, Mpeg2 and User 1.16 % and 70000): the video
+    // rate that makes the file 0.5 % smaller than its planned size, in whole bits a second rounded
+    // down, kept between half the plan's rate and the plan's rate.
     struct Case
     {
+        const char* what;
         int mode;
         bool kilo1024;
         std::int32_t kbps;
         double audio;
         double seconds;
+        double plannedBytes;
+        std::int64_t aimed;
     };
-    for (const Case c : {Case{0, false, 1150, 224, 20}, Case{1, false, 2400, 224, 20}, Case{2, true, 3000, 192, 600},
-                         Case{3, false, 1500, 128, 20}, Case{3, false, 8000, 384, 7200}, Case{4, true, 6000, 0, 45}}) {
-        cli::EncodeTrack track{"/in", c.kbps, c.audio, c.seconds, 0, {}};
-        const double m[] = {1.0119, 1.0145, 1.02, 1.015, 1.0166};
-        const double a = c.kilo1024 ? 1 : 1.024;
-        track.plannedBytes = (c.kbps / a + c.audio) / 8 * c.seconds * 1024 * m[c.mode];
-        const std::int64_t aimed = cli::AimedVideoBits(c.mode, c.kilo1024, track);
-        const std::int64_t planned = std::int64_t{c.kbps} * (c.kilo1024 ? 1024 : 1000);
-        EXPECT_LE(aimed, planned) << c.mode;
-        const auto& format = cli::FormatOfMode(c.mode);
-        const double file =
-            format.rateFactor * (static_cast<double>(aimed) + c.audio * 1000) / 8 * c.seconds + format.fileBytes;
-        EXPECT_LE(file, track.plannedBytes * (1 - cli::kSafetyShare) + 1) << c.mode;
-        EXPECT_GT(aimed, planned * 9 / 10) << c.mode;
+    const Case cases[] = {
+        {"VCD", 0, false, 1150, 224, 20, 3489476, 1140553},
+        {"SVCD", 1, false, 2400, 224, 20, 6668755, 2371516},
+        {"User, mux 1.01", 2, true, 3000, 192, 600, 247597056, 3054198},
+        {"Mpeg1", 3, false, 1500, 128, 20, 4138844, 1486178},
+        {"Mpeg2", 4, true, 6000, 0, 45, 35133694, 6131193},
+        {"User, mux 1.02: never above the plan", 2, true, 3000, 192, 600, 250048512, 3072000},
+        {"a size far too small: half the plan", 0, false, 1150, 224, 20, 1000000, 575000},
+        {"a tiny rate: 1000 bits at least", 4, false, 1, 0, 20, 100, 1000},
+        {"no length: the plan", 1, true, 2400, 224, 0, 100, 2457600},
+    };
+    for (const Case& c : cases) {
+        const cli::EncodeTrack track{"/in", c.kbps, c.audio, c.seconds, c.plannedBytes, {}};
+        EXPECT_EQ(cli::AimedVideoBits(c.mode, c.kilo1024, track), c.aimed) << c.what;
+    }
+}
+
+TEST(Mp2Takes, TheFourteenRatesOfTheEncoderAndNoOther)
+{
+    const std::set<int> taken{32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384};
+    for (int kbps = 0; kbps <= 1000; ++kbps) {
+        EXPECT_EQ(cli::Mp2Takes(kbps), taken.count(kbps) == 1) << kbps << " kbps";
+    }
+    for (const double kbps : {127.5, 128.001, 383.99, -128.0}) {
+        EXPECT_FALSE(cli::Mp2Takes(kbps)) << kbps << " kbps";
     }
 }
 

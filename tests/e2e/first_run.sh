@@ -53,8 +53,6 @@ found_dialog() {
     dialog=$(windows_of_type DIALOG | head -n1)
     [ -n "$dialog" ]
 }
-is_viewable() { timeout 2 xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
-gone() { ! is_viewable "$1"; }
 title_is() { # window, expected title
     local title
     title=$(timeout 2 xdotool getwindowname "$1" 2>/dev/null)
@@ -83,7 +81,9 @@ wait_for 10 "the second greeting" found_dialog
 title_is "$dialog" "$kTitle"
 answer "$dialog" Return
 wait_for 10 "the second greeting to close" gone "$dialog"
-sleep 0.3
+# The program takes input again (a box opened after the greetings would keep it from opening its About
+# box), and no box stands open.
+caught_up
 [ -z "$(windows_of_type DIALOG)" ] || fail "another message box opened after the two greetings"
 
 step="typing the length"
@@ -97,11 +97,11 @@ type_length 3600
 
 step="saving into slot 23 with Shift held"
 # With Shift held the slot buttons show slots 20..29: the save button of column 3 saves slot 23.
-# X11 reports a modifier's own press with the state before it; the window must still switch.
+# X11 reports a modifier's own press with the state before it; the window must still switch. The
+# server hands the press to the window before the click that follows it.
 save_x=$(((675 + 338 * 3 + 330 / 2) / kTwipsPerPixel))
 save_y=$((menu_h + (5625 + 264 / 2) / kTwipsPerPixel))
 timeout 5 xdotool keydown shift || fail "cannot hold Shift"
-sleep 0.2
 timeout 5 xdotool mousemove --window "$main" "$save_x" "$save_y" click 1 || fail "cannot click the save button"
 found_input() { input=$(timeout 2 xdotool search --onlyvisible --name '^IndexName$' 2>/dev/null | head -n1); [ -n "$input" ]; }
 input=""

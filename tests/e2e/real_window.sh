@@ -93,6 +93,8 @@ fresh_data() {
 }
 
 app_alive() { kill -0 "$app_pid" 2>/dev/null; }
+is_viewable() { timeout 2 xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+gone() { ! is_viewable "$1"; }
 found_main() {
     app_alive || fail "the program ended early"
     main=$(timeout 2 xdotool search --onlyvisible --pid "$app_pid" --name "^$kTitle" 2>/dev/null | head -n1)
@@ -117,14 +119,41 @@ click_at() {
         fail "cannot click at $1,$2 twips"
 }
 
+# focus_main: gives the main window the keyboard, and waits until it has it.
+has_keyboard() { [ "$(timeout 2 xdotool getwindowfocus 2>/dev/null)" = "$main" ]; }
+focus_main() {
+    has_keyboard && return 0
+    timeout 5 xdotool windowactivate --sync "$main" >/dev/null 2>&1
+    wait_for 10 "the keyboard on the main window (a box of the program open?)" has_keyboard
+}
+
+# caught_up: returns once the program has handled all the input it was sent, and the window manager all
+# the program asked of it before. The X server hands both over in order, so the About box that Alt+V
+# opens (バージョン(&V) in the menu bar: every run here is in Japanese) shows that everything before it
+# was done; Esc closes it again. The plan, the window and the files stay as they were.
+about_open() {
+    app_alive || fail "the program ended"
+    about=$(timeout 2 xdotool search --all --onlyvisible --pid "$app_pid" --name "^$kTitle Version" 2>/dev/null | head -n1)
+    [ -n "$about" ]
+}
+caught_up() {
+    local about=""
+    focus_main
+    timeout 5 xdotool key --clearmodifiers alt+v || fail "cannot press Alt+V"
+    wait_for 10 "the About box (the program did not take its input)" about_open
+    timeout 5 xdotool windowactivate --sync "$about" >/dev/null 2>&1
+    timeout 5 xdotool key --clearmodifiers Escape || fail "cannot press Esc in the About box"
+    wait_for 10 "the About box to close" gone "$about"
+}
+
 # type_length TEXT: replaces the text of the first row's length box "LengthS(0)" (in the rows frame at
-# 30,1515; the box at 4050,396 inside it, 780 x 312 twips).
+# 30,1515; the box at 4050,396 inside it, 780 x 312 twips), and waits until the program took every key.
 type_length() {
+    focus_main
     click_at $((30 + 4050 + 390)) $((1515 + 396 + 156))
-    sleep 0.2
     timeout 5 xdotool key --clearmodifiers ctrl+a || fail "cannot select the box's text"
     timeout 10 xdotool type --delay 30 "$1" || fail "cannot type into the length box"
-    sleep 0.3
+    caught_up
 }
 
 # frame_place: "LEFT TOP" of the main window's outer frame, in pixels.

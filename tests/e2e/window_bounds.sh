@@ -53,11 +53,11 @@ step="OnTop"
 for round in 1 2 3; do
     click_at $((6285 + 150)) $((4425 + 150))
     wait_for 5 "the window above the others (round $round)" on_top
-    sleep 0.3
+    caught_up
     [ "$(frame_place)" = "$left $top" ] || fail "OnTop on moved the frame to $(frame_place) (round $round)"
     click_at $((6285 + 150)) $((4425 + 150))
     wait_for 5 "the window no longer above the others (round $round)" not_on_top
-    sleep 0.3
+    caught_up
     [ "$(frame_place)" = "$left $top" ] || fail "OnTop off moved the frame to $(frame_place) (round $round)"
 done
 timeout 5 wmctrl -i -c "$main" || fail "wmctrl could not ask the window to close"
@@ -86,7 +86,8 @@ loaded() {
 wait_for 30 "the title in the caption" loaded
 caption_length=$(timeout 5 xdotool getwindowname "$main" | tr -d "\n" | LC_ALL=C.UTF-8 wc -m)
 [ "$caption_length" -le 4096 ] || fail "the caption holds $caption_length characters"
-sleep 0.5
+# The program still takes input and opens windows: its display connection survived the long caption.
+caught_up
 timeout 5 xdotool getwindowname "$main" >/dev/null || fail "the display connection is gone"
 app_alive || fail "the program ended after the load"
 timeout 5 wmctrl -i -c "$main" || fail "wmctrl could not ask the window to close"
@@ -114,16 +115,19 @@ dialog_titled() { # title: the id of a visible dialog of the program with that c
 }
 asked() { dialog_titled IndexName >/dev/null || dialog_titled "$kTitle" >/dev/null; }
 wait_for 10 "the question of the save" asked
-if box=$(dialog_titled IndexName); then
-    timeout 5 xdotool windowactivate --sync "$box" >/dev/null 2>&1
+if question=$(dialog_titled IndexName); then
+    timeout 5 xdotool windowactivate --sync "$question" >/dev/null 2>&1
     timeout 10 xdotool type --delay 30 "T" || fail "cannot type the title"
+else
+    question=$(dialog_titled "$kTitle")
 fi
 timeout 5 xdotool key --clearmodifiers Return || fail "cannot press Return"
+# The question to overwrite bears the caption of the Saving Failed box: it must be gone first.
+wait_for 10 "the question to close" gone "$question"
 failed_box() {
     box=$(dialog_titled "$kTitle") || return 1
     timeout 2 xwininfo -id "$box" | grep -q 'IsViewable'
 }
-sleep 0.5
 wait_for 10 "the Saving Failed box" failed_box
 read -r bw bh < <(client_size "$box")
 read -r bl br bt bb < <(frame_extents "$box")

@@ -8,20 +8,12 @@ extern "C" {
 #include <libavutil/samplefmt.h>
 }
 
-#include <fstream>
 #include <memory>
 #include <vector>
 
 namespace corvane::testing {
 
 namespace {
-
-void PutLittleEndian(std::ofstream& out, std::uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i) {
-        out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
-    }
-}
 
 // One stream being encoded: its codec, its stream in the file and the next frame's timestamp.
 struct Track
@@ -195,26 +187,6 @@ std::string Advance(Track& track, AVFormatContext& output, const MediaRecipe& re
 }
 
 } // namespace
-
-void WriteWav(const std::filesystem::path& path, int sampleRate, std::uint32_t samples)
-{
-    const std::uint32_t dataSize = samples * 2;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write("RIFF", 4);
-    PutLittleEndian(out, 36 + dataSize, 4);
-    out.write("WAVEfmt ", 8);
-    PutLittleEndian(out, 16, 4);                                         // fmt chunk size
-    PutLittleEndian(out, 1, 2);                                          // PCM
-    PutLittleEndian(out, 1, 2);                                          // mono
-    PutLittleEndian(out, static_cast<std::uint32_t>(sampleRate), 4);     // samples per second
-    PutLittleEndian(out, static_cast<std::uint32_t>(sampleRate) * 2, 4); // bytes per second
-    PutLittleEndian(out, 2, 2);                                          // bytes per sample frame
-    PutLittleEndian(out, 16, 2);                                         // bits per sample
-    out.write("data", 4);
-    PutLittleEndian(out, dataSize, 4);
-    const std::vector<char> silence(dataSize, 0);
-    out.write(silence.data(), static_cast<std::streamsize>(silence.size()));
-}
 
 bool CanEncode(AVCodecID codec)
 {

@@ -1,7 +1,9 @@
 #pragma once
 
-// Media files made by the tests themselves: a WAV written byte by byte, and encoded files written
-// through libavcodec and libavformat.
+// Media files made by the tests themselves: a WAV written byte by byte (WavFile.h), and encoded files
+// written through libavcodec and libavformat.
+
+#include "WavFile.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -13,9 +15,6 @@ extern "C" {
 #include <string>
 
 namespace corvane::testing {
-
-/// A 16-bit mono PCM WAV file of `samples` silent samples.
-void WriteWav(const std::filesystem::path& path, int sampleRate, std::uint32_t samples);
 
 /// What to encode: a moving picture of `frames` frames, a silent sound of at least `samples`
 /// samples (whole encoder frames), or both, stored with the muxer `format`. The video encoder writes

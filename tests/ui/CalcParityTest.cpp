@@ -95,6 +95,7 @@ struct Figures
 
     static Figures Of(const CommandLine& c)
     {
+        // Written out here, not read from the program: a wrong factor there must show.
         static const double kMux[] = {1.0119, 1.0145, 0, 1.015, 1.0166};
         const double m = c.mode == 2 ? c.mux.toDouble() : kMux[c.mode];
         const double a = c.kb == 0 ? 1.024 : 1;

@@ -6,6 +6,7 @@
 
 #include <QtTest>
 
+#include <map>
 #include <random>
 
 using namespace corvane;
@@ -153,6 +154,22 @@ private:
     QString m_lastBox;
 };
 
+// Everything the headless window shows: each control's text, state, caret and selection, and the focus.
+std::string Shown(const core::HeadlessView& view)
+{
+    std::string shown = view.Focus();
+    for (const auto& design : core::MainWindowControls()) {
+        const std::string& name = design.name;
+        shown += '\n' + view.Text(name) + ' ' + std::to_string(view.Enabled(name)) + ' ' +
+                 std::to_string(view.Value(name)) + ' ' + std::to_string(view.Selected(name));
+        if (design.kind == core::ControlKind::TextBox) {
+            shown += ' ' + std::to_string(view.CaretPosition(name)) + ' ' + std::to_string(view.SelectionStart(name)) +
+                     ' ' + std::to_string(view.SelectionLength(name));
+        }
+    }
+    return shown;
+}
+
 } // namespace
 
 class HeadlessParityTest : public QObject
@@ -196,7 +213,9 @@ void HeadlessParityTest::randomActionsAgree()
     const int seedFromEnvironment = qEnvironmentVariableIntValue("CORVANE_PARITY_SEED", &seedGiven);
     const std::uint32_t seed = seedGiven ? static_cast<std::uint32_t>(seedFromEnvironment) : kSeed;
     ActionMaker maker(seed);
-    int performed = 0;
+    // How many keys, clicks and spins changed what the window shows: windows that agree because the
+    // actions never reached them prove nothing.
+    std::map<Action::Kind, int> changed;
     for (int session = 0; session < kSessions; ++session) {
         testing::WindowPair pair;
         QVERIFY(pair.Start());
@@ -205,6 +224,7 @@ void HeadlessParityTest::randomActionsAgree()
         std::vector<Action> done;
         for (int step = 0; step < kActionsPerSession; ++step) {
             done.push_back(maker.Next(pair.headless()));
+            const std::string before = Shown(pair.headless());
             const QString problem = pair.Do(done.back());
             QVERIFY2(problem.isEmpty(), qPrintable(problem));
             const QStringList differences = pair.Differences();
@@ -217,12 +237,21 @@ void HeadlessParityTest::randomActionsAgree()
                                      .arg(done.back().ToString(), differences.mid(0, 12).join(QStringLiteral("\n  ")),
                                           testing::JoinActions(done))));
             }
-            ++performed;
+            changed[done.back().kind] += Shown(pair.headless()) != before ? 1 : 0;
         }
         const QString finish = pair.Finish();
         QVERIFY2(finish.isEmpty(), qPrintable(finish));
     }
-    QCOMPARE(performed, kSessions * kActionsPerSession);
+    const int all = kSessions * kActionsPerSession;
+    const QString counts = QStringLiteral("changed by %1 keys, %2 clicks, %3 spins of %4 actions")
+                               .arg(changed[Action::Kind::Key])
+                               .arg(changed[Action::Kind::Click])
+                               .arg(changed[Action::Kind::Spin])
+                               .arg(all);
+    // With the fixed seed: 3398 keys, 1027 clicks and 312 spins.
+    QVERIFY2(changed[Action::Kind::Key] > all / 3 && changed[Action::Kind::Click] > all / 10 &&
+                 changed[Action::Kind::Spin] > all / 40,
+             qPrintable(counts));
 }
 
 void HeadlessParityTest::sequencesThatOnceDiverged_data()

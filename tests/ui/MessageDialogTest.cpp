@@ -41,9 +41,8 @@ private:
     static QRect Outer(QWidget* box)
     {
         if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-            for (int i = 0; i < 100 && box->frameGeometry() == box->geometry(); ++i) {
-                QTest::qWait(20);
-            }
+            // A box still without its frame then fails where the caller checks the frame.
+            (void)QTest::qWaitFor([box] { return box->frameGeometry() != box->geometry(); }, 2000);
         }
         return box->frameGeometry();
     }

@@ -14,11 +14,25 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <fstream>
 #include <thread>
 #include <unistd.h>
 
 using namespace corvane;
+
+namespace {
+
+// The process id the helper wrote into its pid file, or 0 while there is none.
+pid_t HelperPid(const std::string& path)
+{
+    std::ifstream file(path);
+    pid_t pid = 0;
+    return file >> pid ? pid : 0;
+}
+
+} // namespace
 
 class SessionTest : public QObject
 {
@@ -103,21 +117,26 @@ void SessionTest::aSignalEndsADropAtTheFileAtHand()
     QDropEvent drop(QPointF(target->rect().center()), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &drop);
     QVERIFY(f.window->Core().DropRunning());
-    std::thread sender([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The drop waits for the helper's answer in the window's own thread: the signal comes from another
+    // thread, once the helper runs for the first file, as its pid file shows.
+    const std::string pidPath = pidFile.toStdString();
+    std::thread sender([pidPath] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (HelperPid(pidPath) <= 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         ::kill(::getpid(), SIGTERM);
     });
-    QTRY_VERIFY_WITH_TIMEOUT(f.window->ShutDownDone(), 10000);
+    const bool shutDown = QTest::qWaitFor([this] { return f.window->ShutDownDone(); }, 20000);
     sender.join();
+    QVERIFY(shutDown);
+    const pid_t helperPid = HelperPid(pidPath);
+    QVERIFY2(helperPid > 0, "the helper never started");
     // The cut answer was not stored, the second file never measured, and no report asked for an OK.
     QCOMPARE(f.window->Core().Plan().Tracks[0].Length, 3600.0f);
     QVERIFY(testing::Asked(f.prompts).isEmpty());
     ExpectLastWork("0=0,1593,0,224,3600,0");
     // The helper went with the drop: killed and reaped, not left to run for its ten minutes.
-    QFile pid(pidFile);
-    QVERIFY(pid.open(QIODevice::ReadOnly));
-    const auto helperPid = static_cast<pid_t>(pid.readAll().trimmed().toInt());
-    QVERIFY(helperPid > 0);
     QVERIFY2(::kill(helperPid, 0) != 0 && errno == ESRCH, "the helper outlived the drop");
 }
 

@@ -1,5 +1,6 @@
 // Balloon tips of the main window and the help command.
 #include "WindowFixture.h"
+#include "core/DisplayText.h"
 #include "settings/Language.h"
 #include "settings/ProfileStore.h"
 #include "ui/BalloonTips.h"
@@ -20,6 +21,7 @@ private slots:
     void ninetySevenToolsInOrder();
     void switchedOffLeavesOnlyTheFixedTips();
     void balloonShowsLinesAfterTheUsualDelay();
+    void aTipOfAnyLengthShowsWithinTheDisplayLimit();
     void helpMissingTellsTheUser();
 
 private:
@@ -84,6 +86,33 @@ void ToolTipsTest::balloonShowsLinesAfterTheUsualDelay()
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(size, &leave);
     QVERIFY(!tips->BalloonWidget().isVisible());
+}
+
+void ToolTipsTest::aTipOfAnyLengthShowsWithinTheDisplayLimit()
+{
+    // Every tip of the language file far longer than a balloon can show.
+    QFile language(f.ProgramFile("language.ini"));
+    QVERIFY(language.open(QIODevice::ReadOnly));
+    QByteArray texts;
+    for (QByteArray line : language.readAll().split('\n')) {
+        if (line.startsWith("Tip")) {
+            line = line.left(line.indexOf('=') + 1) + QByteArray(10000, 'w') + '\r';
+        }
+        texts += line + '\n';
+    }
+    language.close();
+    QVERIFY(language.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    language.write(texts.chopped(1));
+    language.close();
+
+    f.StartAgain();
+    auto* tips = f.window->ToolTipWindow();
+    QVERIFY(tips != nullptr);
+    for (const auto& tool : tips->Tools()) {
+        QVERIFY2(tool.text.startsWith(QLatin1String("wwww")), qPrintable(tool.control->objectName()));
+        QVERIFY2(static_cast<std::size_t>(tool.text.size()) <= core::kDisplayCharLimit,
+                 qPrintable(tool.control->objectName()));
+    }
 }
 
 void ToolTipsTest::helpMissingTellsTheUser()

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <map>
+#include <poll.h>
 #include <random>
 #include <set>
 #include <signal.h>
@@ -18,12 +19,18 @@ namespace {
 
 using namespace corvane::testing;
 
-int RunSaveLoop(const std::filesystem::path& folder, const std::vector<std::string>& arguments, pid_t* child = nullptr)
+// Runs the save loop program; with `child`, returns at once, its process id there, and its output in
+// `output` when given.
+int RunSaveLoop(const std::filesystem::path& folder, const std::vector<std::string>& arguments, pid_t* child = nullptr,
+                int output = -1)
 {
     std::vector<std::string> argv{SAVE_LOOP, folder.string()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     const pid_t pid = ::fork();
     if (pid == 0) {
+        if (output >= 0) {
+            ::dup2(output, 1);
+        }
         std::vector<char*> raw;
         for (auto& a : argv) {
             raw.push_back(a.data());
@@ -39,6 +46,25 @@ int RunSaveLoop(const std::filesystem::path& folder, const std::vector<std::stri
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Starts the endless loop and returns once it has begun to save, as it says on its output (at most
+// ten seconds later).
+pid_t StartSavingLoop(const std::filesystem::path& folder)
+{
+    int ends[2];
+    if (::pipe(ends) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return -1;
+    }
+    pid_t pid = -1;
+    RunSaveLoop(folder, {"loop"}, &pid, ends[1]);
+    ::close(ends[1]);
+    pollfd said{ends[0], POLLIN, 0};
+    char line[16];
+    EXPECT_TRUE(::poll(&said, 1, 10000) == 1 && ::read(ends[0], line, sizeof line) > 0) << "the loop never began";
+    ::close(ends[0]);
+    return pid;
 }
 
 TEST(CrashSafety, KilledSavesLeaveTheOldFileOrTheNewOne)
@@ -63,9 +89,10 @@ TEST(CrashSafety, KilledSavesLeaveTheOldFileOrTheNewOne)
     constexpr int kKills = 150;
     int kills = 0;
     for (int i = 0; i < kKills; ++i) {
-        pid_t pid = 0;
-        RunSaveLoop(folder.Path(), {"loop"}, &pid);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5 + delay(random)));
+        const pid_t pid = StartSavingLoop(folder.Path());
+        ASSERT_GT(pid, 0);
+        // A kill at a random moment of the saving.
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay(random)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);

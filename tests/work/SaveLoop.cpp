@@ -1,7 +1,7 @@
 // A program for the crash-safety test: it saves the same files over and over, switching between two
 // plans, until it is killed. `save_loop FOLDER once A|B` writes one version and exits; `save_loop
-// FOLDER loop` alternates forever; `save_loop FOLDER limited` saves slot 0 once under a file-size limit
-// that stops any write past 100 bytes.
+// FOLDER loop` says "saving" and alternates forever; `save_loop FOLDER limited` saves slot 0 once under
+// a file-size limit that stops any write past 100 bytes.
 #include "form/HeadlessForm.h"
 #include "settings/ProfileDocument.h"
 #include "work/WorkFiles.h"
@@ -81,6 +81,8 @@ int main(int argc, char* argv[])
         return 0;
     }
     work::ScanWorkSlots(h.form);
+    // The test kills the loop at random moments from now on.
+    std::cout << "saving" << std::endl;
     for (bool planA = true;; planA = !planA) {
         SavePlan(h, planA);
         work::ScanWorkSlots(h.form);

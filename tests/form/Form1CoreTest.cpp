@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,12 @@ struct CalcCase
     std::vector<float> sizes;
     int usedTracks;
 };
+
+// A failing case shows its name, not its bytes.
+void PrintTo(const CalcCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class CalcCases : public Form1Test, public ::testing::WithParamInterface<CalcCase>
 {};
@@ -205,6 +212,18 @@ INSTANTIATE_TEST_SUITE_P(
                                1352,
                                {1352.0f},
                                1},
+                      // Below zero too: a fixed track over the room leaves -1350.5 for the other,
+                      // which goes to -1350, not away from zero to -1351.
+                      CalcCase{"HalfToEvenBelowZero",
+                               "0.5",
+                               "OptFormat(1)",
+                               "OptByte(1)",
+                               "OptMpeg(2)",
+                               {{"8192", "0", "1351"}, {"8192", "0", nullptr}},
+                               512,
+                               -1350,
+                               {1351.0f, -1350.0f},
+                               2},
                       // Far beyond the 32-bit range: the common rate stops at its end.
                       CalcCase{"CommonRateClamped",
                                "9999999.99",

@@ -1,7 +1,7 @@
 #include "platform/ProcessMediaProber.h"
 
-#include "MediaFixtures.h"
 #include "TemporaryFolder.h"
+#include "WavFile.h"
 #include "core/ProbeAnswer.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,178 @@
+// The program's questions as the real boxes show them: a text of any length is cut for display, line by
+// line, while the answer handed back stays whole.
+#include "ui/QtPrompts.h"
+
+#include "WindowFixture.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+#include <QtTest>
+
+#include <functional>
+#include <string>
+
+using namespace corvane;
+
+namespace {
+
+const QChar kEllipsis(0x2026);
+
+// What a text of more than 4096 characters shows: its first 4095 and an ellipsis.
+QString Cut(const QString& text)
+{
+    return text.left(4095) + kEllipsis;
+}
+
+std::string Utf8(const QString& text)
+{
+    return text.toStdString();
+}
+
+// Hands the next modal box to `look` once it is open; `look` closes it.
+class NextBox
+{
+public:
+    explicit NextBox(std::function<void(QDialog&)> look)
+        : m_look(std::move(look))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                m_timer.stop();
+                m_seen = true;
+                m_look(*box);
+            }
+        });
+        m_timer.start(10);
+    }
+    bool Seen() const { return m_seen; }
+
+private:
+    const testing::ExpectModalBoxes m_expected;
+    std::function<void(QDialog&)> m_look;
+    QTimer m_timer;
+    bool m_seen = false;
+};
+
+QString TextOf(QDialog& box, const char* name)
+{
+    return testing::FindOrFail<QLabel>(&box, name)->text();
+}
+
+void Click(QDialog& box, const char* name)
+{
+    testing::FindOrFail<QPushButton>(&box, name)->click();
+}
+
+} // namespace
+
+class QtPromptsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(f.Prepare()); }
+    void cleanup() { CORVANE_VERIFY_FINISHED(f); }
+
+    void aMessageShowsEachLineCutAndAtMostItsLimitInAll();
+    void inputAndTwoButtonBoxesShowTheirTextsCutButAnswerWhole();
+    void aDropReportShowsALongPathCut();
+
+private:
+    testing::WindowFixture f;
+};
+
+void QtPromptsTest::aMessageShowsEachLineCutAndAtMostItsLimitInAll()
+{
+    ui::QtPrompts prompts(nullptr);
+    const QString latin(5000, QLatin1Char('x'));
+    const QString japanese(5000, QChar(0x3042));
+    QString shown;
+    NextBox box([&](QDialog& b) {
+        shown = TextOf(b, "MessageText");
+        b.reject();
+    });
+    prompts.MsgBox(Utf8(latin + QStringLiteral("\rshort\r\n") + japanese), core::MessageButtons::Ok);
+    QVERIFY(box.Seen());
+    QCOMPARE(shown, Cut(latin) + QStringLiteral("\nshort\n") + Cut(japanese));
+
+    // Twenty such lines: 65536 characters in all, the last of them the ellipsis.
+    QString many;
+    for (int i = 0; i < 20; ++i) {
+        many += latin + QLatin1Char('\r');
+    }
+    NextBox tall([&](QDialog& b) {
+        shown = TextOf(b, "MessageText");
+        b.reject();
+    });
+    prompts.MsgBox(Utf8(many), core::MessageButtons::Ok);
+    QVERIFY(tall.Seen());
+    QCOMPARE(shown.size(), 65536);
+    QCOMPARE(shown.left(2 * 4097), QString(Cut(latin) + QLatin1Char('\n')).repeated(2));
+    QCOMPARE(shown.back(), kEllipsis);
+}
+
+void QtPromptsTest::inputAndTwoButtonBoxesShowTheirTextsCutButAnswerWhole()
+{
+    ui::QtPrompts prompts(nullptr);
+    const QString caption(5000, QLatin1Char('c'));
+    const QString message(5000, QLatin1Char('m'));
+    const QString initial(5000, QLatin1Char('i'));
+    QStringList shown;
+    NextBox input([&](QDialog& b) {
+        shown = QStringList{b.windowTitle(), TextOf(b, "LblMessage"),
+                            testing::FindOrFail<QLineEdit>(&b, "InputBox")->text()};
+        Click(b, "CmdButton(0)");
+    });
+    const std::string answer = prompts.fInputBox(Utf8(caption), Utf8(message), Utf8(initial), "", 0);
+    QVERIFY(input.Seen());
+    QCOMPARE(shown, (QStringList{Cut(caption), Cut(message), initial}));
+    QCOMPARE(QString::fromStdString(answer), initial + QStringLiteral(",True"));
+
+    const QString first(5000, QLatin1Char('1'));
+    const QString second(5000, QLatin1Char('2'));
+    NextBox twoButtons([&](QDialog& b) {
+        shown = QStringList{b.windowTitle(), TextOf(b, "Label1"),
+                            testing::FindOrFail<QPushButton>(&b, "Command1(0)")->text(),
+                            testing::FindOrFail<QPushButton>(&b, "Command1(1)")->text()};
+        Click(b, "Command1(1)");
+    });
+    QCOMPARE(prompts.fOrgMsgBox(Utf8(caption), Utf8(message), Utf8(first), Utf8(second)), 1);
+    QVERIFY(twoButtons.Seen());
+    QCOMPARE(shown, (QStringList{Cut(caption), Cut(message), Cut(first), Cut(second)}));
+}
+
+void QtPromptsTest::aDropReportShowsALongPathCut()
+{
+    f.StartAgain("Japanese", true, false);
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    // No file by that name: the report lists it as failed.
+    const QString path = QStringLiteral("/") + QString(5000, QLatin1Char('d')) + QStringLiteral("/a.mpg");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    auto* target = f.Find<QLineEdit>("InfoLabel(0)");
+    const QPointF centre = QRectF(target->rect()).center();
+    QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QString shown;
+    NextBox report([&](QDialog& b) {
+        shown = TextOf(b, "MessageText");
+        b.reject();
+    });
+    QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    QTRY_VERIFY_WITH_TIMEOUT(report.Seen() && !f.window->Core().DropRunning(), 10000);
+    QCOMPARE(shown, Cut(path + QStringLiteral("  !!!!! Failed !!!!!")) + QLatin1Char('\n'));
+    QCOMPARE(f.prober.probed, std::vector<std::string>{Utf8(path)});
+}
+
+CORVANE_WINDOW_TEST_MAIN(QtPromptsTest)
+
+#include "QtPromptsTest.moc"
