@@ -19,7 +19,6 @@
 #include <ostream>
 #include <sstream>
 #include <string>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,47 +46,61 @@ std::string Fixed(double value, int decimals)
     return text.str();
 }
 
-// The bytes of a regular file, mapped for reading; an error text otherwise.
-class MappedFile
+// What a path names when it is no regular file, for the message.
+const char* FileKind(mode_t mode)
+{
+    if (S_ISDIR(mode)) {
+        return "a folder";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a named pipe";
+    }
+    if (S_ISCHR(mode)) {
+        return "a character device";
+    }
+    if (S_ISBLK(mode)) {
+        return "a block device";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    return "no regular file";
+}
+
+// A regular file opened for reading, with its size at the open; an error text otherwise. O_NONBLOCK:
+// the open of a named pipe does not wait for a writer; it and every other kind of file is then
+// refused, so no read can wait for ever.
+class InputFile
 {
 public:
-    explicit MappedFile(const std::string& path)
+    explicit InputFile(const std::string& path)
+        : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK))
     {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            m_error = std::strerror(errno);
-            return;
-        }
         struct stat status = {};
-        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-            m_error = "not a regular file";
-        } else if (status.st_size > 0) {
-            m_size = static_cast<std::size_t>(status.st_size);
-            void* data = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, fd, 0);
-            if (data == MAP_FAILED) {
-                m_error = std::strerror(errno);
-                m_size = 0;
-            } else {
-                m_data = static_cast<const char*>(data);
-            }
+        if (m_fd < 0 || ::fstat(m_fd, &status) != 0) {
+            m_error = std::strerror(errno);
+        } else if (!S_ISREG(status.st_mode)) {
+            m_error = std::string("not a regular file (") + FileKind(status.st_mode) + ")";
+        } else {
+            m_size = status.st_size;
         }
-        ::close(fd);
     }
-    ~MappedFile()
+    ~InputFile()
     {
-        if (m_data != nullptr) {
-            ::munmap(const_cast<char*>(m_data), m_size);
+        if (m_fd >= 0) {
+            ::close(m_fd);
         }
     }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
 
     const std::string& Error() const { return m_error; }
-    std::string_view Bytes() const { return m_data == nullptr ? std::string_view() : std::string_view(m_data, m_size); }
+    int Descriptor() const { return m_fd; }
+    std::int64_t Size() const { return m_size; }
 
 private:
-    const char* m_data = nullptr;
-    std::size_t m_size = 0;
+    int m_fd;
+    std::int64_t m_size = 0;
     std::string m_error;
 };
 
@@ -103,6 +116,8 @@ std::string CheckUsage()
            "  hdd  the files' bytes against the medium's MB of 1,048,576 bytes\n"
            "  vcd  the sectors of the image an authoring tool makes of the files: one 2324-byte sector\n"
            "       per MPEG pack, 225 sectors a track and 450 for the disc, against MB x 512 sectors.\n"
+           "       2324 zero bytes between packs are a padding sector; any other byte outside a pack is\n"
+           "       an error.\n"
            "       A file above 75 sectors a second is no standard VideoCD for players: a warning says so.\n"
            "Defaults: --media-size " +
            std::to_string(core::kBuiltInDefaults.DefaultMediaSize) +
@@ -159,14 +174,19 @@ int RunCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
     for (const auto& path : files) {
         FileFigures file;
         file.path = path;
-        const MappedFile mapped(path);
-        if (!mapped.Error().empty()) {
-            err << "mpeg-corvane-cli check: " << path << ": " << mapped.Error() << '\n';
+        const InputFile input(path);
+        if (!input.Error().empty()) {
+            err << "mpeg-corvane-cli check: " << path << ": " << input.Error() << '\n';
             return kExitFile;
         }
-        file.bytes = static_cast<std::int64_t>(mapped.Bytes().size());
+        file.bytes = input.Size();
         if (vcd) {
-            const SectorCount count = CountVcdSectors(mapped.Bytes());
+            VcdFileReader reader(input.Descriptor(), input.Size());
+            const SectorCount count = reader.Finish();
+            if (!reader.ReadError().empty()) {
+                err << "mpeg-corvane-cli check: " << path << ": " << reader.ReadError() << '\n';
+                return kExitFile;
+            }
             if (!count.error.empty()) {
                 err << "mpeg-corvane-cli check: " << path << ": cannot go on a VideoCD: " << count.error << '\n';
                 return kExitFile;

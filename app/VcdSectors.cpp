@@ -2,11 +2,23 @@
 
 #include "app/PlanSummary.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace corvane::cli {
 
 namespace {
+
+constexpr unsigned char kPackCode = 0xBA;
+constexpr unsigned char kEndCode = 0xB9;
+constexpr unsigned char kFirstPacketCode = 0xBB;
+constexpr std::size_t kMpeg1PackHeader = 12;
+constexpr std::size_t kMpeg2PackHeader = 14; // before its stuffing
+constexpr std::size_t kPacketHeader = 6;
 
 std::string Hex(unsigned value)
 {
@@ -15,103 +27,369 @@ std::string Hex(unsigned value)
     return text;
 }
 
-std::int64_t SectorsFor(std::int64_t bytes)
+// How many bytes at the start of `bytes` are zero; eight at a time where it can.
+std::size_t LeadingZeros(const char* bytes, std::size_t size)
 {
-    return (bytes + kVcdSectorBytes - 1) / kVcdSectorBytes;
+    std::size_t i = 0;
+    for (std::uint64_t word = 0; i + sizeof word <= size; i += sizeof word) {
+        std::memcpy(&word, bytes + i, sizeof word);
+        if (word != 0) {
+            break;
+        }
+    }
+    while (i < size && bytes[i] == 0) {
+        ++i;
+    }
+    return i;
+}
+
+bool IsMpeg2Pack(const char* head)
+{
+    return (static_cast<unsigned char>(head[4]) >> 6) == 1;
 }
 
 } // namespace
 
-SectorCount CountVcdSectors(std::string_view d)
+bool VcdSectorCounter::Fail(std::int64_t offset, const std::string& why)
 {
-    SectorCount count;
-    const auto n = static_cast<std::int64_t>(d.size());
-    const auto byte = [&d](std::int64_t i) { return static_cast<unsigned char>(d[static_cast<std::size_t>(i)]); };
-    const auto fail = [&count](std::int64_t offset, const std::string& why) {
-        count.error = why + " at byte " + std::to_string(offset);
-        count.sectors = 0;
-        return count;
-    };
+    if (!m_failed) {
+        m_failed = true;
+        m_count.error = offset < 0 ? why : why + " at byte " + std::to_string(offset);
+        m_count.sectors = 0;
+    }
+    return false;
+}
 
-    bool inPack = false;
-    bool ended = false;          // after the end code, only padding may follow in the pack
-    std::int64_t packStart = 0;  // where the open pack's header begins
-    std::int64_t contentEnd = 0; // where its header and packets end
-    std::int64_t p = 0;
-    const auto closePack = [&](std::int64_t end) {
-        if (inPack) {
-            count.sectors += SectorsFor(end - packStart);
+bool VcdSectorCounter::Add(std::string_view bytes)
+{
+    std::size_t i = 0;
+    while (i < bytes.size() && !m_failed) {
+        if (m_endCodeOutside >= 0) {
+            return Fail(m_endCodeOutside, "an end code outside a pack with more bytes behind it");
         }
-        inPack = false;
-    };
-
-    while (p < n) {
-        if (byte(p) == 0) {
-            std::int64_t q = p;
-            while (q < n && byte(q) == 0) {
-                ++q;
-            }
-            // The two zeros before a 1 open the next start code.
-            if (q < n && byte(q) == 1 && q - p >= 2) {
-                q -= 2;
-            }
-            if (q == p) {
-                // fall through to the start code at p
-            } else {
-                if (!inPack) {
-                    count.sectors += SectorsFor(q - p);
-                }
-                p = q;
-                continue;
-            }
+        if (m_skip > 0) {
+            const auto take = static_cast<std::size_t>(std::min(m_skip, static_cast<std::int64_t>(bytes.size() - i)));
+            m_skip -= static_cast<std::int64_t>(take);
+            m_pos += static_cast<std::int64_t>(take);
+            i += take;
+            continue;
         }
-        if (p + 4 > n || byte(p) != 0 || byte(p + 1) != 0 || byte(p + 2) != 1) {
-            return fail(p, "no MPEG start code");
+        if (m_headSize > 0) {
+            TakeHeadByte(bytes[i]);
+            ++i;
+            continue;
         }
-        const unsigned code = byte(p + 3);
-        if (code == 0xBA) {
-            closePack(p);
-            if (p + 12 > n) {
-                return fail(p, "a truncated pack header");
+        if (bytes[i] == 0) {
+            const std::size_t zeros = LeadingZeros(bytes.data() + i, bytes.size() - i);
+            if (m_zeros == 0) {
+                m_zeroStart = m_pos;
             }
-            std::int64_t header = 12; // MPEG-1
-            if ((byte(p + 4) >> 6) == 1) {
-                if (p + 14 > n) {
-                    return fail(p, "a truncated pack header");
-                }
-                header = 14 + (byte(p + 13) & 7); // MPEG-2, with its stuffing
-            }
-            inPack = true;
-            ended = false;
-            packStart = p;
-            p += header;
-            contentEnd = p;
-        } else if (code == 0xB9) {
-            // The end code counts as padding: a multiplexer may put it right behind a full sector.
-            p += 4;
-            ended = true;
-        } else if (code >= 0xBB) {
-            if (!inPack || ended) {
-                return fail(p, "a packet without a pack header (stream " + Hex(code) + ")");
-            }
-            if (p + 6 > n) {
-                return fail(p, "a truncated packet");
-            }
-            const std::int64_t end = p + 6 + (static_cast<std::int64_t>(byte(p + 4)) << 8 | byte(p + 5));
-            if (end > n) {
-                return fail(p, "a truncated packet");
-            }
-            p = end;
-            contentEnd = p;
-        } else {
-            return fail(p, "start code " + Hex(code) + " where a pack or packet should begin");
+            m_zeros += static_cast<std::int64_t>(zeros);
+            m_pos += static_cast<std::int64_t>(zeros);
+            i += zeros;
+            continue;
         }
-        if (inPack && contentEnd - packStart > kVcdSectorBytes) {
-            return fail(packStart, "a pack of more than one sector (" + std::to_string(kVcdSectorBytes) + " bytes)");
+        // A byte other than zero where a unit may begin: only the 1 of a start code, whose two zeros
+        // end the run before it.
+        if (bytes[i] == 1 && m_zeros >= 2) {
+            m_zeros -= 2;
+            if (!EndZeroRun(false)) {
+                break;
+            }
+            m_headStart = m_pos - 2;
+            m_head[0] = 0;
+            m_head[1] = 0;
+            m_headSize = 2;
+            TakeHeadByte(bytes[i]);
+            ++i;
+            continue;
+        }
+        if (EndZeroRun(false)) {
+            Fail(m_pos, "no MPEG start code");
         }
     }
-    closePack(n);
-    return count;
+    return !m_failed;
+}
+
+bool VcdSectorCounter::AddZeros(std::int64_t count)
+{
+    static constexpr char kZero = 0;
+    while (count > 0 && !m_failed) {
+        if (m_skip > 0) {
+            const std::int64_t take = std::min(m_skip, count);
+            m_skip -= take;
+            m_pos += take;
+            count -= take;
+        } else if (m_headSize > 0 || m_endCodeOutside >= 0) {
+            // A header being gathered takes a few of them one by one.
+            Add(std::string_view(&kZero, 1));
+            --count;
+        } else {
+            if (m_zeros == 0) {
+                m_zeroStart = m_pos;
+            }
+            m_zeros += count;
+            m_pos += count;
+            count = 0;
+        }
+    }
+    return !m_failed;
+}
+
+std::size_t VcdSectorCounter::HeadBytesNeeded() const
+{
+    if (m_headSize < 4) {
+        return 4;
+    }
+    const auto code = static_cast<unsigned char>(m_head[3]);
+    if (code == kEndCode) {
+        return 4;
+    }
+    if (code != kPackCode) {
+        return kPacketHeader;
+    }
+    if (m_headSize < 5) {
+        return 5;
+    }
+    if (!IsMpeg2Pack(m_head)) {
+        return kMpeg1PackHeader;
+    }
+    if (m_headSize < kMpeg2PackHeader) {
+        return kMpeg2PackHeader;
+    }
+    return kMpeg2PackHeader + (static_cast<unsigned char>(m_head[kMpeg2PackHeader - 1]) & 7u);
+}
+
+void VcdSectorCounter::TakeHeadByte(char byte)
+{
+    m_head[m_headSize++] = byte;
+    ++m_pos;
+    if (m_headSize < 4) {
+        return;
+    }
+    const auto code = static_cast<unsigned char>(m_head[3]);
+    if (m_headSize == 4 && code != kPackCode && code != kEndCode && code < kFirstPacketCode) {
+        Fail(m_headStart, "start code " + Hex(code) + " where a pack or packet should begin");
+        return;
+    }
+    if (m_headSize < HeadBytesNeeded()) {
+        return;
+    }
+    m_headSize = 0;
+    if (code == kPackCode) {
+        TakePackHeader();
+    } else if (code == kEndCode) {
+        TakeEndCode();
+    } else {
+        TakePacketHeader();
+    }
+}
+
+void VcdSectorCounter::TakePackHeader()
+{
+    if (IsMpeg2Pack(m_head)) {
+        // Stuffing is 0xFF bytes: anything else is the next unit, and the header was cut short.
+        const std::size_t end = kMpeg2PackHeader + (static_cast<unsigned char>(m_head[kMpeg2PackHeader - 1]) & 7u);
+        for (std::size_t i = kMpeg2PackHeader; i < end; ++i) {
+            if (static_cast<unsigned char>(m_head[i]) != 0xFF) {
+                Fail(m_headStart, "a pack header cut inside its stuffing");
+                return;
+            }
+        }
+    }
+    if (!ClosePack()) {
+        return;
+    }
+    m_inPack = true;
+    m_packHasPacket = false;
+    m_ended = false;
+    m_anyPack = true;
+    m_packStart = m_headStart;
+}
+
+void VcdSectorCounter::TakePacketHeader()
+{
+    const auto code = static_cast<unsigned char>(m_head[3]);
+    if (!m_inPack || m_ended) {
+        Fail(m_headStart, "a packet without a pack header (stream " + Hex(code) + ")");
+        return;
+    }
+    const std::int64_t length =
+        static_cast<std::int64_t>(static_cast<unsigned char>(m_head[4])) << 8 | static_cast<unsigned char>(m_head[5]);
+    if (m_headStart + static_cast<std::int64_t>(kPacketHeader) + length - m_packStart > kVcdSectorBytes) {
+        Fail(m_packStart, "a pack of more than one sector (" + std::to_string(kVcdSectorBytes) + " bytes)");
+        return;
+    }
+    m_packHasPacket = true;
+    m_packetStart = m_headStart;
+    m_skip = length;
+}
+
+void VcdSectorCounter::TakeEndCode()
+{
+    if (m_inPack && m_headStart + 4 <= m_packStart + kVcdSectorBytes) {
+        m_ended = true;
+        return;
+    }
+    // Right behind a full pack: the authoring tool leaves it out, so it takes no sector; it must end
+    // the file.
+    if (ClosePack()) {
+        m_endCodeOutside = m_headStart;
+    }
+}
+
+// Judges the run of zero bytes that has ended: padding of the open pack up to its sector's end, then
+// whole padding sectors; at the end of the file a last short one.
+bool VcdSectorCounter::EndZeroRun(bool atEnd)
+{
+    std::int64_t start = m_zeroStart;
+    std::int64_t length = m_zeros;
+    m_zeros = 0;
+    if (length == 0) {
+        return true;
+    }
+    if (m_inPack) {
+        const std::int64_t sectorEnd = m_packStart + kVcdSectorBytes;
+        if (start + length <= sectorEnd) {
+            return true;
+        }
+        if (!ClosePack()) {
+            return false;
+        }
+        const std::int64_t inside = std::max<std::int64_t>(0, sectorEnd - start);
+        start += inside;
+        length -= inside;
+    }
+    m_count.sectors += length / kVcdSectorBytes;
+    const std::int64_t rest = length % kVcdSectorBytes;
+    if (rest == 0) {
+        return true;
+    }
+    if (atEnd) {
+        ++m_count.sectors;
+        return true;
+    }
+    const std::string zeros = rest == 1 ? "1 zero byte" : std::to_string(rest) + " zero bytes";
+    return Fail(start + length - rest, "bytes outside a pack (" + zeros + ", no whole padding sector of " +
+                                           std::to_string(kVcdSectorBytes) + ")");
+}
+
+bool VcdSectorCounter::ClosePack()
+{
+    if (!m_inPack) {
+        return true;
+    }
+    m_inPack = false;
+    if (!m_packHasPacket) {
+        return Fail(m_packStart, "a pack without a packet");
+    }
+    ++m_count.sectors;
+    return true;
+}
+
+SectorCount VcdSectorCounter::Finish()
+{
+    if (!m_failed && m_headSize > 0) {
+        const auto code = static_cast<unsigned char>(m_head[3]);
+        if (m_headSize < 4) {
+            Fail(m_headStart, "no MPEG start code");
+        } else if (code != kPackCode) {
+            Fail(m_headStart, "a truncated packet");
+        } else if (m_headSize >= kMpeg2PackHeader && IsMpeg2Pack(m_head)) {
+            Fail(m_headStart, "a pack header cut inside its stuffing");
+        } else {
+            Fail(m_headStart, "a truncated pack header");
+        }
+    }
+    if (!m_failed && m_skip > 0) {
+        Fail(m_packetStart, "a truncated packet");
+    }
+    if (!m_failed && EndZeroRun(true) && ClosePack() && !m_anyPack) {
+        Fail(-1, "no MPEG pack");
+    }
+    return m_count;
+}
+
+SectorCount CountVcdSectors(std::string_view stream)
+{
+    VcdSectorCounter counter;
+    counter.Add(stream);
+    return counter.Finish();
+}
+
+VcdFileReader::VcdFileReader(int fd, std::int64_t size, std::size_t blockBytes)
+    : m_fd(fd)
+    , m_size(size)
+    , m_block(std::max<std::size_t>(blockBytes, 1))
+{}
+
+bool VcdFileReader::Done() const
+{
+    return m_pos >= m_size || m_streamRefused || !m_readError.empty();
+}
+
+bool VcdFileReader::Step()
+{
+    if (Done()) {
+        return false;
+    }
+    if (m_pos >= m_dataEnd) {
+        // Where the next data begins and ends: the hole before it reads as zero bytes.
+        const off_t data = ::lseek(m_fd, m_pos, SEEK_DATA);
+        if (data < 0 && errno == ENXIO) {
+            m_streamRefused = !m_counter.AddZeros(m_size - m_pos);
+            m_pos = m_size;
+            return false;
+        }
+        if (data < 0) {
+            m_dataEnd = m_size; // the file system does not tell holes: read it all
+        } else {
+            const std::int64_t start = std::min<std::int64_t>(data, m_size);
+            if (start > m_pos) {
+                m_streamRefused = !m_counter.AddZeros(start - m_pos);
+                m_pos = start;
+                return !Done();
+            }
+            const off_t hole = ::lseek(m_fd, m_pos, SEEK_HOLE);
+            m_dataEnd = hole <= m_pos ? m_size : std::min<std::int64_t>(hole, m_size);
+        }
+    }
+    const auto want =
+        static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(m_block.size()), m_dataEnd - m_pos));
+    ssize_t got = 0;
+    do {
+        got = ::pread(m_fd, m_block.data(), want, m_pos);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        m_readError = std::strerror(errno);
+        return false;
+    }
+    if (got == 0) {
+        m_readError = "the file got shorter while it was read (" + std::to_string(m_pos) + " of " +
+                      std::to_string(m_size) + " bytes)";
+        return false;
+    }
+    m_streamRefused = !m_counter.Add(std::string_view(m_block.data(), static_cast<std::size_t>(got)));
+    m_pos += got;
+    return !Done();
+}
+
+SectorCount VcdFileReader::Finish()
+{
+    while (Step()) {
+    }
+    // A hole passed over or a stream refused early may hide a change: the size tells.
+    struct stat status = {};
+    if (m_readError.empty() && ::fstat(m_fd, &status) == 0 && status.st_size != m_size) {
+        m_readError = "the file changed while it was read (" + std::to_string(m_size) + " bytes, now " +
+                      std::to_string(status.st_size) + ")";
+    }
+    if (!m_readError.empty()) {
+        SectorCount failed;
+        failed.error = m_readError;
+        return failed;
+    }
+    return m_counter.Finish();
 }
 
 } // namespace corvane::cli

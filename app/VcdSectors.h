@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvane::cli {
 
@@ -13,11 +15,90 @@ struct SectorCount
     std::string error; ///< empty when the stream can be authored
 };
 
-/// Counts the sectors of a VideoCD stream as the authoring tool lays it out: one 2324-byte sector per
-/// MPEG pack, the zero bytes the multiplexer leaves behind a pack belonging to it, and each 2324 zero
-/// bytes of padding outside a pack one more sector. A packet outside any pack, a pack whose header and
-/// packets do not fit in one sector, a truncated packet or bytes that are no MPEG start code give an
-/// error naming the byte offset: the authoring tool would drop the rest of such a file without a word.
+/// Counts the sectors of a VideoCD stream as the authoring tool lays it out, from its bytes handed
+/// over piece by piece (a piece may end anywhere).
+///
+/// A stream is a run of packs, each one 2324-byte sector: a pack header (12 bytes for MPEG-1, 14 and
+/// the 0xFF stuffing bytes its last byte announces for MPEG-2), then packets (start code 0xBB to
+/// 0xFF, a 16-bit length) that end within 2324 bytes of the pack's start; zero bytes behind them up to
+/// the next pack or the sector's end pad the pack, and an end code may stand in it. Between packs,
+/// 2324 zero bytes are a padding sector, which the multiplexer writes to keep its rate; the zero bytes
+/// that end the file are one last padding sector. An end code right after the last pack, as the
+/// file's last four bytes, takes no sector. Any other byte outside a pack (a run of zero bytes that is
+/// no whole padding sector among them), a packet outside a pack, a pack of more than one sector, a pack
+/// without a packet, a header or packet cut short (an MPEG-2 pack header inside its stuffing as well)
+/// or another start code is an error naming its byte offset: the authoring tool would refuse the file
+/// or drop the rest of it after a warning. A stream without a pack is refused too. Counting stops at
+/// the first error.
+class VcdSectorCounter
+{
+public:
+    /// The next bytes of the stream. False once the stream is refused.
+    bool Add(std::string_view bytes);
+    /// The next `count` bytes of the stream, all zero (a hole of a sparse file), taken in one step.
+    bool AddZeros(std::int64_t count);
+    /// The stream has ended: its sectors, or why it cannot be authored.
+    SectorCount Finish();
+
+private:
+    std::size_t HeadBytesNeeded() const;
+    void TakeHeadByte(char byte);
+    void TakePackHeader();
+    void TakePacketHeader();
+    void TakeEndCode();
+    bool EndZeroRun(bool atEnd);
+    bool ClosePack();
+    bool Fail(std::int64_t offset, const std::string& why);
+
+    SectorCount m_count;
+    bool m_failed = false;
+    std::int64_t m_pos = 0;         // offset of the next byte handed over
+    std::int64_t m_skip = 0;        // payload bytes of the current packet not yet passed
+    std::int64_t m_packetStart = 0; // where the current packet begins
+    std::int64_t m_zeroStart = 0;   // where the pending run of zero bytes begins
+    std::int64_t m_zeros = 0;       // its length; it is judged once what follows it is known
+    char m_head[24] = {};           // the header being gathered, begun by 00 00 01
+    std::size_t m_headSize = 0;
+    std::int64_t m_headStart = 0;
+    bool m_inPack = false;
+    bool m_packHasPacket = false;
+    bool m_ended = false; // an end code stands in the open pack: no packet may follow
+    bool m_anyPack = false;
+    std::int64_t m_packStart = 0;       // where the open pack's header begins
+    std::int64_t m_endCodeOutside = -1; // an end code behind the last pack: nothing may follow it
+};
+
+/// Counts the sectors of a whole stream held in memory.
 SectorCount CountVcdSectors(std::string_view stream);
+
+/// Reads an open regular file of `size` bytes (its size when it was opened) with plain reads, a block
+/// at a time, and counts its sectors: memory stays at one block whatever the file's size, and a hole of
+/// a sparse file is counted as zero bytes without being read. A file that gets shorter or longer while
+/// it is read, or a failing read, is a read error. Reading stops at the stream's first error.
+class VcdFileReader
+{
+public:
+    static constexpr std::size_t kBlockBytes = 1 << 20;
+
+    VcdFileReader(int fd, std::int64_t size, std::size_t blockBytes = kBlockBytes);
+
+    /// Reads the next block, or passes over the next hole. False when nothing is left to read.
+    bool Step();
+    /// Steps to the end, then gives the count; ReadError() tells whether the file could be read.
+    SectorCount Finish();
+    const std::string& ReadError() const { return m_readError; }
+
+private:
+    bool Done() const;
+
+    int m_fd;
+    std::int64_t m_size;
+    std::int64_t m_pos = 0;
+    std::int64_t m_dataEnd = 0; // where the data read from m_pos on ends (a hole or the file's end)
+    std::vector<char> m_block;
+    VcdSectorCounter m_counter;
+    bool m_streamRefused = false;
+    std::string m_readError;
+};
 
 } // namespace corvane::cli

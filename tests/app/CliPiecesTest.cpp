@@ -15,7 +15,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -190,23 +195,38 @@ std::string Sector(std::size_t payload = 2000)
     return sector + std::string(2324 - sector.size(), '\0');
 }
 
+// An MPEG-2 pack header announcing `stuffing` bytes, which follow it when `stuffed`.
+std::string Mpeg2PackHeader(unsigned stuffing, bool stuffed = true)
+{
+    std::string header("\x00\x00\x01\xBA\x44\x00\x04\x00\x04\x01\x01\x89\xC3\xF8", 14);
+    header.back() = static_cast<char>(0xF8 | stuffing);
+    return header + (stuffed ? std::string(stuffing, '\xFF') : std::string());
+}
+
+const std::string kEndCode("\x00\x00\x01\xB9", 4);
+const std::string kPaddingSector(2324, '\0');
+
 TEST(VcdSectors, CountsPacksAndPaddingSectors)
 {
-    const std::string zeros(2324, '\0');
+    const std::string zeros = kPaddingSector;
     EXPECT_EQ(cli::CountVcdSectors(Sector() + Sector() + zeros + zeros + Sector()).sectors, 5);
     EXPECT_EQ(cli::CountVcdSectors(zeros + Sector()).sectors, 2);
     // A pack filled by a padding packet, and the last pack holding the end code.
     const std::string padded = PackHeader() + Packet(0xC0, 200) + Packet(0xBE, 2324 - 12 - 206 - 6);
     ASSERT_EQ(padded.size(), 2324u);
-    std::string last = PackHeader() + Packet(0xE0, 100) + std::string("\x00\x00\x01\xB9", 4);
+    std::string last = PackHeader() + Packet(0xE0, 100) + kEndCode;
     last += std::string(2324 - last.size(), '\0');
     EXPECT_EQ(cli::CountVcdSectors(padded + Sector(2312 - 6) + last).sectors, 3);
     // An MPEG-2 pack header: 14 bytes and its stuffing.
-    std::string mpeg2("\x00\x00\x01\xBA\x44\x00\x04\x00\x04\x01\x01\x89\xC3\xFA\xFF\xFF", 16);
-    mpeg2 += Packet(0xE0, 1000);
+    std::string mpeg2 = Mpeg2PackHeader(2) + Packet(0xE0, 1000);
     mpeg2 += std::string(2324 - mpeg2.size(), '\0');
     EXPECT_EQ(cli::CountVcdSectors(mpeg2 + Sector()).sectors, 2);
-    EXPECT_EQ(cli::CountVcdSectors("").sectors, 0);
+    // The authoring tool pads the zero bytes that end a file to a last sector, and leaves out an end
+    // code right behind a full last pack.
+    EXPECT_EQ(cli::CountVcdSectors(Sector() + zeros + std::string(1000, '\0')).sectors, 3);
+    EXPECT_EQ(cli::CountVcdSectors(padded + kEndCode).sectors, 1);
+    // A short pack ends where the next begins.
+    EXPECT_EQ(cli::CountVcdSectors(PackHeader() + Packet(0xE0, 100) + Sector()).sectors, 2);
 }
 
 TEST(VcdSectors, RefusesWhatTheAuthoringToolWouldCut)
@@ -216,19 +236,195 @@ TEST(VcdSectors, RefusesWhatTheAuthoringToolWouldCut)
         std::string stream;
         std::string message;
     };
+    std::string endCodes;
+    for (int i = 0; i < 1000; ++i) {
+        endCodes += '\0' + kEndCode;
+    }
+    const std::string headerOnly = PackHeader() + std::string(2312, '\0');
     const Case cases[] = {
         {Packet(0xE0, 100) + Sector(), "a packet without a pack header (stream 0xE0) at byte 0"},
         {Sector() + PackHeader() + Packet(0xE0, 2000) + Packet(0xC0, 400), "a pack of more than one sector"},
         {Sector() + PackHeader() + Packet(0xE0, 2000).substr(0, 900), "a truncated packet at byte 2336"},
+        {Sector() + PackHeader().substr(0, 10), "a truncated pack header at byte 2324"},
         {Sector() + "RIFF....WAVE", "no MPEG start code at byte 2324"},
         {Sector() + std::string("\x00\x00\x01\xB3", 4), "start code 0xB3"},
-        {Sector(100) + std::string("\x00\x00\x01\xB9", 4) + Packet(0xE0, 10), "a packet without a pack header"},
+        {PackHeader() + Packet(0xE0, 100) + kEndCode + Packet(0xE0, 10), "a packet without a pack header"},
+        // Zero bytes outside a pack that make no whole padding sector.
+        {endCodes + Sector(), "bytes outside a pack (1 zero byte, no whole padding sector of 2324) at byte 0"},
+        {std::string(1000, '\0') + Sector(), "bytes outside a pack (1000 zero bytes"},
+        {Sector() + kPaddingSector + std::string(1000, '\0') + Sector(),
+         "bytes outside a pack (1000 zero bytes, "
+         "no whole padding sector of 2324) at byte 4648"},
+        {Sector() + kEndCode + Sector(), "an end code outside a pack with more bytes behind it at byte 2324"},
+        {Sector() + kEndCode + std::string(10, '\0'), "an end code outside a pack"},
+        // An MPEG-2 pack cut inside its stuffing, by the file's end or by the next packet.
+        {Sector() + Mpeg2PackHeader(7).substr(0, 17), "a pack header cut inside its stuffing at byte 2324"},
+        {Sector() + Mpeg2PackHeader(7, false) + Packet(0xE0, 100),
+         "a pack header cut inside its stuffing at byte 2324"},
+        {headerOnly + Sector(), "a pack without a packet at byte 0"},
+        {Sector() + PackHeader() + kEndCode, "a pack without a packet at byte 2324"},
+        {kPaddingSector + kPaddingSector, "no MPEG pack"},
+        {"", "no MPEG pack"},
     };
     for (const auto& c : cases) {
         const auto count = cli::CountVcdSectors(c.stream);
         EXPECT_NE(count.error.find(c.message), std::string::npos) << c.message << " / " << count.error;
         EXPECT_EQ(count.sectors, 0);
     }
+}
+
+// Counts `stream` handed over in pieces of `piece` bytes, the pieces that are all zero as a hole.
+cli::SectorCount CountInPieces(const std::string& stream, std::size_t piece)
+{
+    cli::VcdSectorCounter counter;
+    for (std::size_t at = 0; at < stream.size(); at += piece) {
+        const std::string_view part = std::string_view(stream).substr(at, piece);
+        if (part.find_first_not_of('\0') == std::string_view::npos) {
+            counter.AddZeros(static_cast<std::int64_t>(part.size()));
+        } else {
+            counter.Add(part);
+        }
+    }
+    return counter.Finish();
+}
+
+TEST(VcdSectors, PiecesAndHolesCountAsTheWholeStream)
+{
+    const std::string streams[] = {
+        Sector() + kPaddingSector + kPaddingSector + Sector(100) + kEndCode,
+        Mpeg2PackHeader(7) + Packet(0xE0, 500) + kEndCode + std::string(1000, '\0') + kPaddingSector + Sector(),
+        Sector() + std::string(3000, '\0') + Sector(),
+        Sector() + Mpeg2PackHeader(5).substr(0, 16),
+        Sector() + PackHeader() + Packet(0xC0, 3000),
+        Sector() + kPaddingSector + std::string(500, '\0'),
+    };
+    for (const auto& stream : streams) {
+        const auto whole = cli::CountVcdSectors(stream);
+        for (const std::size_t piece : {1u, 2u, 5u, 13u, 1000u, 2324u, 4096u}) {
+            const auto pieces = CountInPieces(stream, piece);
+            EXPECT_EQ(pieces.sectors, whole.sectors) << piece;
+            EXPECT_EQ(pieces.error, whole.error) << piece;
+        }
+    }
+}
+
+// Writes a file of `sectors` sectors and opens it for reading: its descriptor.
+int OpenSectorsFile(const std::filesystem::path& path, int sectors)
+{
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 0; i < sectors; ++i) {
+        out << Sector();
+    }
+    out.close();
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+TEST(VcdFileReader, AFileThatChangesWhileItIsReadIsAReadError)
+{
+    TemporaryFolder folder;
+    for (const off_t changedSize : {off_t{2324 * 3}, off_t{2324 * 30}}) {
+        const auto path = folder.Path() / "changing.mpg";
+        const int fd = OpenSectorsFile(path, 20);
+        ASSERT_GE(fd, 0);
+        cli::VcdFileReader reader(fd, 2324 * 20, 4096);
+        ASSERT_TRUE(reader.Step());
+        ASSERT_EQ(::truncate(path.c_str(), changedSize), 0);
+        const auto count = reader.Finish();
+        EXPECT_NE(reader.ReadError().find(changedSize < 2324 * 20 ? "shorter" : "changed"), std::string::npos)
+            << reader.ReadError();
+        EXPECT_EQ(count.sectors, 0);
+        ::close(fd);
+    }
+    // Unchanged, the same file counts as in memory.
+    const int fd = OpenSectorsFile(folder.Path() / "steady.mpg", 20);
+    cli::VcdFileReader reader(fd, 2324 * 20, 4096);
+    const auto count = reader.Finish();
+    EXPECT_TRUE(reader.ReadError().empty()) << reader.ReadError();
+    EXPECT_EQ(count.sectors, 20);
+    ::close(fd);
+}
+
+// A sparse file: a sector, a hole of `hole` bytes, a sector.
+void WriteSparseFile(const std::filesystem::path& path, off_t hole)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    const std::string sector = Sector();
+    ASSERT_EQ(::pwrite(fd, sector.data(), sector.size(), 0), static_cast<ssize_t>(sector.size()));
+    ASSERT_EQ(::pwrite(fd, sector.data(), sector.size(), 2324 + hole), static_cast<ssize_t>(sector.size()));
+    ::close(fd);
+}
+
+// Runs `script` in sh, with the command line as $CLI, killed should it run longer than `seconds`:
+// exit 137 then.
+ProcessResult RunScriptWithin(const std::string& script, int seconds)
+{
+    TemporaryFolder folder;
+    const auto out = folder.Path() / "out";
+    const auto err = folder.Path() / "err";
+    const std::string command = "CLI=" + cli::ShellQuote(CORVANE_CLI) + " timeout -s KILL " + std::to_string(seconds) +
+                                " sh -c " + cli::ShellQuote(script) + " >" + out.string() + " 2>" + err.string() +
+                                " </dev/null";
+    const int status = std::system(command.c_str());
+    ProcessResult run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = Slurp(out);
+    run.err = Slurp(err);
+    return run;
+}
+
+ProcessResult RunCheckWithin(const std::string& arguments, int seconds)
+{
+    return RunScriptWithin("exec \"$CLI\" check " + arguments, seconds);
+}
+
+TEST(CheckFiles, RefusesWhatIsNoRegularFileWithoutWaiting)
+{
+    TemporaryFolder folder;
+    const auto fifo = folder.Path() / "pipe.mpg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto sectors = folder.Path() / "good.mpg";
+    ::close(OpenSectorsFile(sectors, 3));
+    for (const auto& [path, kind] : std::vector<std::pair<std::string, std::string>>{
+             {fifo.string(), "named pipe"}, {folder.Path().string(), "folder"}, {"/dev/null", "character device"}}) {
+        for (const std::string target : {"vcd", "hdd"}) {
+            const auto run = RunCheckWithin(
+                "--target " + target + " " + cli::ShellQuote(sectors.string()) + " " + cli::ShellQuote(path), 20);
+            EXPECT_EQ(run.exitCode, 1) << path << " " << target << ": " << run.err;
+            EXPECT_NE(run.err.find(path + ": not a regular file (a " + kind + ")"), std::string::npos) << run.err;
+        }
+    }
+}
+
+TEST(CheckFiles, HolesCountAsZeroBytes)
+{
+    TemporaryFolder folder;
+    const auto path = folder.Path() / "sparse.mpg";
+    // 500 padding sectors between two packs: 502 sectors and a track's 225, with the disc's 450.
+    WriteSparseFile(path, 2324 * 500);
+    auto run = RunCheckWithin("--json " + cli::ShellQuote(path.string()), 60);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(nlohmann::json::parse(run.out)["ImageSectors"], 502 + 225 + 450) << run.out;
+    // A gigabyte that is no whole number of sectors: refused at the first byte that is none.
+    WriteSparseFile(path, off_t{1} << 30);
+    run = RunCheckWithin(cli::ShellQuote(path.string()), 60);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("zero bytes, no whole padding sector of 2324) at byte " +
+                           std::to_string(2324 + (std::int64_t{1} << 30) / 2324 * 2324)),
+              std::string::npos)
+        << run.err;
+}
+
+TEST(CheckFiles, AFileThatShrinksWhileItIsCheckedEndsTheRunNormally)
+{
+    TemporaryFolder folder;
+    const auto path = folder.Path() / "shrinking.mpg";
+    WriteSparseFile(path, off_t{1} << 30);
+    // The file loses its gigabyte while it may still be read: a message and exit 1, or done before.
+    const std::string file = cli::ShellQuote(path.string());
+    const auto run =
+        RunScriptWithin("\"$CLI\" check " + file + " & sleep 0.3; truncate -s 2324 " + file + "; wait $!", 60);
+    EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << "exit " << run.exitCode << ": " << run.err;
 }
 
 TEST(PlanSummary, FitsWithinTheRoundingOfTheCommonRate)

@@ -1,0 +1,63 @@
+// The VideoCD pack reader of `check` on any bytes: the stream handed over whole, in pieces (those of
+// zero bytes as holes) and read from a file in small blocks gives one answer, and that answer is a
+// count or an error, never both; a count covers the stream's bytes.
+#include "FuzzInput.h"
+#include "app/VcdSectors.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string_view>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::int64_t kSectorBytes = 2324;
+constexpr std::int64_t kEndCodeBytes = 4;
+
+bool Same(const corvane::cli::SectorCount& a, const corvane::cli::SectorCount& b)
+{
+    return a.sectors == b.sectors && a.error == b.error;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    using namespace corvane::cli;
+    const std::string_view stream(reinterpret_cast<const char*>(data), size);
+    const SectorCount whole = CountVcdSectors(stream);
+    if (whole.error.empty() == (whole.sectors == 0)) {
+        std::abort(); // a count without an error, or an error without a count
+    }
+    if (whole.error.empty() && whole.sectors * kSectorBytes + kEndCodeBytes < static_cast<std::int64_t>(size)) {
+        std::abort(); // bytes no sector holds
+    }
+
+    const std::size_t piece = 1 + size % 97;
+    VcdSectorCounter counter;
+    for (std::size_t at = 0; at < size; at += piece) {
+        const std::string_view part = stream.substr(at, piece);
+        if (part.find_first_not_of('\0') == std::string_view::npos) {
+            counter.AddZeros(static_cast<std::int64_t>(part.size()));
+        } else {
+            counter.Add(part);
+        }
+    }
+    if (!Same(counter.Finish(), whole)) {
+        std::abort();
+    }
+
+    const auto path = corvane::fuzz::WriteInputFile(data, size, ".mpg");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        std::abort();
+    }
+    VcdFileReader reader(fd, static_cast<std::int64_t>(size), 1 + size % 251);
+    const SectorCount read = reader.Finish();
+    ::close(fd);
+    if (!reader.ReadError().empty() || !Same(read, whole)) {
+        std::abort();
+    }
+    return 0;
+}
