@@ -336,7 +336,7 @@ std::optional<MediaLength> MeasureMpegVideo(AVFormatContext& context, Source& so
                 const auto frame =
                     mpegvideo::FrameNumber(scanner.Groups()[i].timeCode, scanner.CurrentSequence().frameRate);
                 if (frame) {
-                    counted.timeCodes.push_back({*frame, before});
+                    counted.timeCodes.push_back({*frame, before, packet->pos >= 0 ? packet->pos : counted.bytes});
                 }
             }
             if (packet->duration > 0) {

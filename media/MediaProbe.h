@@ -24,7 +24,7 @@ enum class LengthMethod
     Header,    ///< written in the file: a container's duration or its streams' timestamps
     Count,     ///< every picture of an elementary stream counted, repeated fields included: exact
     TimeCodes, ///< an elementary stream's first and last group-of-pictures time codes: exact to a frame
-               ///< when its time codes run on without a break
+               ///< when its time codes run on without a break; taken only when they follow its bytes
     Bytes,     ///< the time of the pictures counted, scaled up to the size: an estimate
 };
 
