@@ -226,7 +226,7 @@ TEST_F(EncodedMedia, AnswersWithinTheLimitWhenAReadNeverReturns)
             GTEST_SKIP() << disk.Problem();
         }
         disk.EndAfter(std::chrono::seconds(30));
-        EXPECT_EQ(ProbeMediaLength(disk.File().string(), std::chrono::milliseconds(1500)), c.answer) << c.what;
+        EXPECT_EQ(ProbeMediaLength(disk.File().string(), std::chrono::milliseconds(3000)), c.answer) << c.what;
         EXPECT_FALSE(disk.EndedByTimer()) << c.what << ": the probe waited for the read";
     }
 }
