@@ -2,8 +2,10 @@
 
 #include "core/ProbeAnswer.h"
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +21,16 @@ public:
     /// The answer for the next file, as `MediaProber::ProbeMediaLength` gives it. Called at most once
     /// per file; the run may be dropped before its last file (a close ends the measuring).
     virtual std::string Next() = 0;
+
+    /// The answer for the next file if it comes within `wait`; else nothing, and the next call goes on
+    /// waiting for the same file, whose own time limit still runs. A window waits in short steps and
+    /// lets its events through in between, so that it stays live and a close can end the run. This one
+    /// waits for `Next`.
+    virtual std::optional<std::string> NextWithin(std::chrono::milliseconds wait)
+    {
+        (void)wait; // the answer is awaited whole
+        return Next();
+    }
 };
 
 /// Measures the playing time of media files for the track rows. The window reaches the media

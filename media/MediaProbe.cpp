@@ -11,14 +11,19 @@ extern "C" {
 #include <libavutil/mathematics.h>
 }
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace corvane::media {
 
@@ -45,6 +50,10 @@ constexpr std::int64_t kLongestUnbrokenRead = 64 << 20;
 constexpr int kCountUntilTenths = 5;
 constexpr int kJudgeFromTenths = 2;
 constexpr int kFinishByTenths = 8;
+
+// How long before its time limit the measuring of a file stops, at most a tenth of the limit: the
+// time to close the file and hand the answer over.
+constexpr std::chrono::milliseconds kWindDown{500};
 
 // An open regular file.
 class FileInput : public MediaInput
@@ -339,7 +348,7 @@ std::optional<MediaLength> MeasureMpegVideo(AVFormatContext& context, Source& so
                 const auto frame =
                     mpegvideo::FrameNumber(scanner.Groups()[i].timeCode, scanner.CurrentSequence().frameRate);
                 if (frame) {
-                    counted.timeCodes.push_back({*frame, before});
+                    counted.timeCodes.push_back({*frame, before, packet->pos >= 0 ? packet->pos : counted.bytes});
                 }
             }
             if (packet->duration > 0) {
@@ -403,6 +412,47 @@ std::optional<MediaLength> Measure(MediaInput& input, const std::string& name, s
     return MediaLength{av_rescale_rnd(*microseconds, 1, 1000, AV_ROUND_NEAR_INF), LengthMethod::Header};
 }
 
+// The answer for a file, measured on this thread however long its reads take.
+std::string ProbeOnThisThread(const std::string& path, std::chrono::milliseconds timeLimit)
+{
+    try {
+        const auto file = OpenRegularFile(path);
+        if (file == nullptr) {
+            return kProbeFailed;
+        }
+        const auto length = MeasureMediaLength(*file, path, timeLimit);
+        return length ? FormatProbeAnswer(length->milliseconds) : kProbeFailed;
+    } catch (...) {
+        return kProbeFailed;
+    }
+}
+
+// An answer handed from the thread that measures to the one that waits for it. Both hold it: the
+// measuring thread may outlive the wait.
+class AwaitedAnswer
+{
+public:
+    void Give(std::string answer)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_answer = std::move(answer);
+        m_given.notify_all();
+    }
+
+    /// The answer, once given; nothing when it is not given by `deadline`.
+    std::optional<std::string> Take(Clock::time_point deadline)
+    {
+        std::unique_lock lock(m_mutex);
+        m_given.wait_until(lock, deadline, [this] { return m_answer.has_value(); });
+        return m_answer;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_given;
+    std::optional<std::string> m_answer;
+};
+
 } // namespace
 
 std::string FormatProbeAnswer(std::int64_t milliseconds)
@@ -442,13 +492,20 @@ std::optional<MediaLength> MeasureMediaLength(MediaInput& input, const std::stri
 
 std::string ProbeMediaLength(const std::string& path, std::chrono::milliseconds timeLimit)
 {
+    if (timeLimit <= std::chrono::milliseconds(0)) {
+        return kProbeFailed; // no time to read anything
+    }
     try {
-        const auto file = OpenRegularFile(path);
-        if (file == nullptr) {
-            return kProbeFailed;
+        const auto deadline = Clock::now() + timeLimit;
+        // The measuring stops a little before the deadline, so that a file read in time has its answer.
+        const auto measuring = timeLimit - std::min(timeLimit / 10, kWindDown);
+        auto waited = std::make_shared<AwaitedAnswer>();
+        try {
+            std::thread([waited, path, measuring] { waited->Give(ProbeOnThisThread(path, measuring)); }).detach();
+        } catch (const std::system_error&) {
+            return ProbeOnThisThread(path, measuring); // no thread to be had: measured here, as it comes
         }
-        const auto length = MeasureMediaLength(*file, path, timeLimit);
-        return length ? FormatProbeAnswer(length->milliseconds) : kProbeFailed;
+        return waited->Take(deadline).value_or(kProbeFailed);
     } catch (...) {
         return kProbeFailed;
     }

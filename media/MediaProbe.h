@@ -21,7 +21,7 @@ enum class LengthMethod
     Header,    ///< written in the file: a container's duration or its streams' timestamps
     Count,     ///< every picture of an elementary stream counted, repeated fields included: exact
     TimeCodes, ///< an elementary stream's first and last group-of-pictures time codes: exact to a frame
-               ///< when its time codes run on without a break
+               ///< when its time codes run on without a break; taken only when they follow its bytes
     Bytes,     ///< the time of the pictures counted, scaled up to the size: an estimate
 };
 
@@ -37,8 +37,11 @@ struct MediaLength
 /// answers "0,done...".
 ///
 /// Only a regular file is opened, and only that one file: references to other files or addresses
-/// inside it (playlists, concatenation scripts) are not followed. The probe gives up after
-/// `timeLimit`, and nothing stays open when it returns. Never throws.
+/// inside it (playlists, concatenation scripts) are not followed. The answer comes within
+/// `timeLimit`, even when a read of the file blocks (a file system that stopped answering): the file
+/// is measured on a thread of its own, which is left behind when its answer does not come in time.
+/// Nothing stays open when it returns, but for such a file, which its thread closes once the read
+/// returns. Never throws.
 std::string ProbeMediaLength(const std::string& path, std::chrono::milliseconds timeLimit = kProbeTimeLimit);
 
 /// The playing time of the media in `input` and how it was found, or nothing when it cannot be

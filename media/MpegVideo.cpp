@@ -25,12 +25,16 @@ constexpr std::size_t kTailPiece = 256 << 10;
 // half a second, a few megabytes at the highest MPEG-2 rates; a stream without group headers there
 // has none to find.
 constexpr std::int64_t kTailReach = 32 << 20;
-// The part between the counted start and the tail is cut into this many slices of equal bytes, with
-// a place in the middle of each. The time codes must keep rising from place to place: a join of
-// streams restarts them, and the places are close enough together that a restart between two of
-// them is seen unless the joined pieces are shorter than the gap. For an estimate by bytes the
-// groups of pictures read at each place tell the bit rate of its slice.
-constexpr int kPlaces = 16;
+// The part between the counted start and the tail is cut into this many slices of equal bytes (2 to
+// the power kPlaceBits), with a place in the middle of each where a group of pictures is read. The
+// time codes must keep rising from place to place by what the bytes between take at the bit rates
+// of those groups: a join of streams restarts them or makes them jump, and the places are close
+// enough together that this is seen unless the joined pieces, or the jump, are short beside the gap.
+// At least kFewestPlaces of them must be read in time for the time codes to be judged. For an
+// estimate by bytes the groups read tell the bit rate of their slices.
+constexpr int kPlaceBits = 4;
+constexpr int kPlaces = 1 << kPlaceBits;
+constexpr int kFewestPlaces = 4;
 // How far from a place its first group header is looked for, and in what pieces.
 constexpr std::int64_t kPlaceReach = 8 << 20;
 constexpr std::size_t kPlacePiece = 64 << 10;
@@ -41,6 +45,16 @@ constexpr int kSampleBits = 8;
 constexpr double kSampleTimeShare = 0.25;
 // How closely the time codes must follow the counted pictures over the counted start.
 constexpr double kTimeCodeAgreement = 0.01;
+// Past the counted start, how closely the time codes must follow the bytes. Between two places read,
+// they may give up to this many times more or fewer seconds than the bytes between them take at the
+// bit rates of the groups read at the two places, and a second more or fewer: a bit rate varies from
+// scene to scene, but a forward jump (a join of recordings, a pause in a capture coded with the time
+// of day) makes the time codes run ahead of the bytes far more than this, unless it is short beside
+// the stretch between two places. Over the whole, at most this other factor: a length from time codes
+// is never further than that from the estimate by the same bytes.
+constexpr double kStretchAgreement = 3.0;
+constexpr double kStretchSlackSeconds = 1.0;
+constexpr double kWholeAgreement = 1.5;
 
 // Calls `unit(code, payload, payloadSize)` for every start code (00 00 01 code) in `data`, in order;
 // the payload runs to the end of `data`.
@@ -180,8 +194,9 @@ std::optional<Tail> ReadTail(MediaInput& input, std::int64_t size, std::int64_t 
 struct Place
 {
     std::optional<std::int64_t> frame;
-    std::int64_t bytes = 0; ///< of the whole groups read; 0 when none
-    double seconds = 0;     ///< how long their pictures are shown
+    std::int64_t offset = 0; ///< where that group header begins
+    std::int64_t bytes = 0;  ///< of the whole groups read; 0 when none
+    double seconds = 0;      ///< how long their pictures are shown
 };
 
 // Reads from `offset` to the first group header, and with `sample` on through whole groups until
@@ -229,6 +244,7 @@ Place ReadPlace(MediaInput& input, std::int64_t offset, std::int64_t limit, cons
     Scanner scanner(sequence);
     scanner.Feed(data.data() + *first, std::max(last, *first + 4 + kTimeCodeBytes) - *first);
     place.frame = FrameNumber(scanner.Groups().front().timeCode, sequence.frameRate);
+    place.offset = offset + static_cast<std::int64_t>(*first);
     if (last > *first && !scanner.FrameRateChanged()) {
         place.bytes = static_cast<std::int64_t>(last - *first);
         place.seconds = scanner.FieldSeconds(scanner.Fields());
@@ -255,12 +271,54 @@ bool TimeCodesFollowTheCount(const CountedStart& start)
     return counted > 0 && std::abs(coded - counted) <= kTimeCodeAgreement * counted;
 }
 
-// `i` with its lowest kSampleBits bits in reverse order: 0, 128, 64, 192, 32, ... Each run of places
-// taken in this order from the first is spread evenly.
-int BitReversed(int i)
+// A place of the stream whose time code is known: where its group of pictures begins, the time its
+// time code names, and the bit rate of the pictures there (0 when unknown).
+struct Anchor
+{
+    std::int64_t offset = 0;
+    double seconds = 0;
+    double bytesPerSecond = 0;
+};
+
+double BytesPerSecond(std::int64_t bytes, double seconds)
+{
+    return bytes > 0 && seconds > 0 ? static_cast<double>(bytes) / seconds : 0.0;
+}
+
+// Whether the time codes at `anchors`, in stream order, keep rising by about what the bytes between
+// each two take: see kStretchAgreement.
+bool TimeCodesFollowTheBytes(const std::vector<Anchor>& anchors)
+{
+    double coded = 0;
+    double estimated = 0;
+    for (std::size_t i = 1; i < anchors.size(); ++i) {
+        const Anchor& a = anchors[i - 1];
+        const Anchor& b = anchors[i];
+        const double advance = b.seconds - a.seconds;
+        const auto bytes = static_cast<double>(b.offset - a.offset);
+        const double fastest = std::max(a.bytesPerSecond, b.bytesPerSecond);
+        const double slowest =
+            a.bytesPerSecond > 0 && b.bytesPerSecond > 0 ? std::min(a.bytesPerSecond, b.bytesPerSecond) : fastest;
+        if (advance < 0 || fastest <= 0) {
+            return false; // the time codes went back, or there is nothing to judge them by
+        }
+        if (advance > kStretchAgreement * bytes / slowest + kStretchSlackSeconds ||
+            advance < bytes / (kStretchAgreement * fastest) - kStretchSlackSeconds) {
+            return false;
+        }
+        coded += advance;
+        estimated += bytes * (1.0 / slowest + 1.0 / fastest) / 2.0;
+    }
+    return coded <= kWholeAgreement * estimated + kStretchSlackSeconds &&
+           coded >= estimated / kWholeAgreement - kStretchSlackSeconds;
+}
+
+// `i` with its lowest `bits` bits in reverse order: 0, 128, 64, 192, 32, ... for 8 bits. Each run of
+// places taken in this order from the first is spread evenly.
+int BitReversed(int i, int bits)
 {
     int reversed = 0;
-    for (int bit = 0; bit < kSampleBits; ++bit) {
+    for (int bit = 0; bit < bits; ++bit) {
         reversed = (reversed << 1) | ((i >> bit) & 1);
     }
     return reversed;
@@ -399,24 +457,48 @@ std::optional<MediaLength> EstimateLength(MediaInput& input, std::int64_t size, 
     const std::int64_t middle = middleEnd - start.bytes;
     const auto placeOffset = [&](int i) { return start.bytes + middle * (2 * i + 1) / (2 * kPlaces); };
 
-    // Time codes: they must follow the count, rise through every place and reach the tail.
+    // Time codes: they must follow the count, then the bytes through a group read at every place, up
+    // to the tail. The groups read are samples of the bit rate should the bytes have to tell.
+    std::vector<Place> samples;
     if (tail && tail->frame && TimeCodesFollowTheCount(start)) {
-        std::optional<std::int64_t> previous = start.timeCodes.back().frame;
-        for (int i = 0; i < kPlaces && previous && middle > 0; ++i) {
-            const Place place = ReadPlace(input, placeOffset(i), middleEnd, sequence, 0, finishBy);
-            previous = place.frame && *place.frame >= *previous ? place.frame : std::nullopt;
+        const FrameRate rate = sequence.frameRate;
+        const auto secondsAt = [&](std::int64_t frame) { return static_cast<double>(frame) * rate.den / rate.num; };
+        const auto& marks = start.timeCodes;
+        const auto& last = marks.back();
+        const auto& beforeLast = marks[marks.size() - 2];
+        std::vector<Anchor> anchors{
+            {last.offset, secondsAt(last.frame),
+             BytesPerSecond(last.offset - beforeLast.offset, last.secondsBefore - beforeLast.secondsBefore)}};
+        // The places are taken in an order that keeps those read so far spread evenly, for as long as
+        // the time allows; a place without a group header within reach leaves nothing to judge by.
+        bool found = true;
+        int read = 0;
+        for (; read < kPlaces && middle > 0 && found && input.Now() < finishBy; ++read) {
+            const Place place =
+                ReadPlace(input, placeOffset(BitReversed(read, kPlaceBits)), middleEnd, sequence, 1, finishBy);
+            if (place.frame) {
+                anchors.push_back({place.offset, secondsAt(*place.frame), BytesPerSecond(place.bytes, place.seconds)});
+            } else {
+                found = input.Now() >= finishBy; // out of time is no reason to doubt the time codes
+            }
+            if (place.bytes > 0 && place.seconds > 0) {
+                samples.push_back(place);
+            }
         }
-        if (previous && *tail->frame >= *previous) {
-            const FrameRate rate = sequence.frameRate;
-            const auto& first = start.timeCodes.front();
-            const double between = static_cast<double>(*tail->frame - first.frame) * rate.den / rate.num;
+        anchors.push_back({tail->offset, secondsAt(*tail->frame), BytesPerSecond(size - tail->offset, tail->seconds)});
+        std::sort(anchors.begin(), anchors.end(), [](const Anchor& a, const Anchor& b) { return a.offset < b.offset; });
+        const bool enough = middle == 0 || std::ssize(anchors) >= kFewestPlaces + 2;
+        if (found && enough && TimeCodesFollowTheBytes(anchors)) {
+            const auto& first = marks.front();
+            const double between = secondsAt(*tail->frame) - secondsAt(first.frame);
             return InMilliseconds(first.secondsBefore + between + tail->seconds, LengthMethod::TimeCodes);
         }
     }
 
     // Bytes: the counted time, and the rest at the mean of the seconds a byte of groups read at places
-    // spread evenly over it, as many as a share of the time left allows. The places are taken in an
-    // order that keeps those read so far spread evenly, wherever the time runs out.
+    // spread evenly over it: those read for the time codes, and as many more as a share of the time
+    // left allows. The places are taken in an order that keeps those read so far spread evenly,
+    // wherever the time runs out.
     double seconds = start.seconds;
     double countedSeconds = start.seconds;
     auto countedBytes = static_cast<double>(start.bytes);
@@ -426,22 +508,25 @@ std::optional<MediaLength> EstimateLength(MediaInput& input, std::int64_t size, 
         countedBytes += static_cast<double>(size - tail->offset);
     }
     double perByteSum = 0;
-    int samples = 0;
+    for (const Place& place : samples) {
+        perByteSum += place.seconds / static_cast<double>(place.bytes);
+    }
+    auto sampled = static_cast<int>(samples.size());
     if (middle > 0 && sequence.frameRate.Known()) {
         const auto now = input.Now();
         const auto sampleUntil = now + std::chrono::duration_cast<MediaInput::Clock::duration>(
                                            std::chrono::duration<double>(finishBy - now) * kSampleTimeShare);
         for (int i = 0; i < kMostSamples && input.Now() < sampleUntil; ++i) {
-            const int slot = BitReversed(i);
+            const int slot = BitReversed(i, kSampleBits);
             const std::int64_t offset = start.bytes + middle * (2 * slot + 1) / (2 * kMostSamples);
             const Place place = ReadPlace(input, offset, middleEnd, sequence, 1, sampleUntil);
             if (place.bytes > 0 && place.seconds > 0) {
                 perByteSum += place.seconds / static_cast<double>(place.bytes);
-                ++samples;
+                ++sampled;
             }
         }
     }
-    const double perByte = samples > 0 ? perByteSum / samples : countedSeconds / countedBytes;
+    const double perByte = sampled > 0 ? perByteSum / sampled : countedSeconds / countedBytes;
     return InMilliseconds(seconds + static_cast<double>(middle) * perByte, LengthMethod::Bytes);
 }
 

@@ -96,20 +96,29 @@ struct CountedStart
     double seconds = 0;        ///< how long they are shown
     double bytesPerSecond = 0; ///< how fast the input was read meanwhile
     Sequence sequence;
-    /// The time codes met, as frame numbers, each with the counted time before its group.
+    /// The time codes met, as frame numbers, each with the counted time before its group and where
+    /// in the stream its picture begins.
     struct Mark
     {
         std::int64_t frame = 0;
         double secondsBefore = 0;
+        std::int64_t offset = 0;
     };
     std::vector<Mark> timeCodes;
 };
 
 /// The length of a stream of `size` bytes of which `start` was counted, from the time codes at its
-/// end when they run on from the counted start (they agree with the count within 1 % there and keep
-/// rising through the places looked at in between), else from its bytes at the counted pictures' rate
-/// (the start's and the end's together). Reads only the end and a few places in between, and gives
-/// up reading at `finishBy`, answering from what it has. Nothing when nothing was counted.
+/// end when they run on from the counted start, else from its bytes at the bit rates of the groups of
+/// pictures read along it. The time codes run on when they agree with the count within 1 % over the
+/// counted start, and past it keep rising by what the bytes take, checked at a group read at each of
+/// up to 16 places spread over the rest (at least 4 read in time): from place to place, within 3
+/// times more or fewer seconds (give or take a second) than the bytes between them take at the bit
+/// rates of the groups read at the two, and over the whole within 1.5 times more or fewer than the
+/// seconds so estimated. Time codes that jump forward (a join of recordings, a pause in a capture
+/// coded with the time of day) or back by more than that give the estimate by bytes instead: a length
+/// from time codes is never more than 1.5 times that estimate, nor less than two thirds of it. Reads
+/// only the end and a few places in between, and gives up reading at `finishBy`, answering from what
+/// it has. Nothing when nothing was counted.
 std::optional<MediaLength> EstimateLength(MediaInput& input, std::int64_t size, const CountedStart& start,
                                           MediaInput::Clock::time_point finishBy);
 

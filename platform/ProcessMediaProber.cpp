@@ -149,10 +149,13 @@ public:
     }
 
     /// Reads the record of `path` ("PATH\0ANSWER\0") into `answer`. False when the helper ends,
-    /// prints anything else or takes past `deadline`, or once `cancel` (when not -1) is readable.
-    /// What the helper printed beyond the record stays for the next file.
-    bool ReadRecord(const std::string& path, int cancel, Clock::time_point deadline, std::string& answer)
+    /// prints anything else or takes past `deadline`, or once `cancel` (when not -1) is readable; and
+    /// false with `Paused` at `stepEnd` before the deadline, when the next call goes on reading the
+    /// same record. What the helper printed beyond the record stays for the next file.
+    bool ReadRecord(const std::string& path, int cancel, Clock::time_point deadline, Clock::time_point stepEnd,
+                    std::string& answer)
     {
+        m_paused = false;
         const std::size_t pathEnd = path.size();
         for (;;) {
             // Judge what has come so far: a wrong byte fails the file at once, not at the deadline.
@@ -174,19 +177,24 @@ public:
                     return false;
                 }
             }
-            if (!ReadMore(cancel, deadline)) {
+            if (!ReadMore(cancel, deadline, stepEnd)) {
                 return false;
             }
         }
     }
 
+    /// Whether the last `ReadRecord` stopped at the end of its step, the record not yet complete.
+    bool Paused() const { return m_paused; }
+
 private:
-    bool ReadMore(int cancel, Clock::time_point deadline)
+    bool ReadMore(int cancel, Clock::time_point deadline, Clock::time_point stepEnd)
     {
         char buffer[4096];
         for (;;) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            const auto now = Clock::now();
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(std::min(deadline, stepEnd) - now).count();
             if (left <= 0) {
+                m_paused = now < deadline;
                 return false;
             }
             pollfd watched[2] = {{m_output.Get(), POLLIN, 0}, {cancel, POLLIN, 0}};
@@ -214,6 +222,7 @@ private:
     pid_t m_pid;
     FileDescriptor m_output;
     std::string m_pending;
+    bool m_paused = false;
 };
 
 class HelperRun final : public core::MediaProbeRun
@@ -228,21 +237,38 @@ public:
 
     std::string Next() override
     {
-        if (m_next >= m_files.size()) {
-            return kFailed;
+        for (;;) {
+            if (auto answer = NextWithin(std::chrono::hours(1))) {
+                return *std::move(answer);
+            }
         }
-        const std::size_t index = m_next++;
-        const std::string& path = m_files[index];
-        if (!CanPass(path)) {
-            return kFailed;
-        }
+    }
+
+    std::optional<std::string> NextWithin(std::chrono::milliseconds wait) override
+    {
         try {
-            const auto deadline = Clock::now() + m_deadline;
-            if (!m_helper && !Start(index)) {
-                return kFailed;
+            if (!m_awaited) {
+                if (m_next >= m_files.size()) {
+                    return kFailed;
+                }
+                const std::size_t index = m_next++;
+                if (!CanPass(m_files[index])) {
+                    return kFailed;
+                }
+                m_fileDeadline = Clock::now() + m_deadline;
+                if (!m_helper && !Start(index)) {
+                    return kFailed;
+                }
+                m_awaited = index;
             }
             std::string answer;
-            if (!m_helper->ReadRecord(path, m_cancel, deadline, answer)) {
+            const bool read =
+                m_helper->ReadRecord(m_files[*m_awaited], m_cancel, m_fileDeadline, Clock::now() + wait, answer);
+            if (!read && m_helper->Paused()) {
+                return std::nullopt;
+            }
+            m_awaited.reset();
+            if (!read) {
                 m_helper.reset(); // the files after this one go to a new helper
                 return kFailed;
             }
@@ -252,6 +278,7 @@ public:
             return answer;
         } catch (...) {
             // Only memory can run out here; the file is then simply not measured.
+            m_awaited.reset();
             m_helper.reset();
             return kFailed;
         }
@@ -297,7 +324,9 @@ private:
     std::vector<std::string> m_files;
     std::size_t m_next = 0;
     std::unique_ptr<Helper> m_helper;
-    std::size_t m_helperEnd = 0; // the files before this index are the current helper's
+    std::size_t m_helperEnd = 0;          // the files before this index are the current helper's
+    std::optional<std::size_t> m_awaited; // the file whose answer is awaited, between two steps
+    Clock::time_point m_fileDeadline;     // and when it fails
 };
 
 } // namespace

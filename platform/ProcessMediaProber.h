@@ -17,10 +17,10 @@ namespace corvane::platform {
 /// One helper measures all the files of a drop and answers each in order as soon as it is measured:
 /// the path and the answer, each ended by a NUL, which no path can hold. The helper is started
 /// without a shell (each path is one argument, whatever characters it holds), in a process group of
-/// its own, with stdin and stderr on /dev/null. Each file has its own deadline, counted while its
-/// answer is awaited. A helper that crashes, ends early, hangs past a file's deadline or prints
-/// anything but the expected record is killed with its process group; that file answers
-/// "0,failed...", and a new helper takes the files that remain. Its exit status means nothing here.
+/// its own, with stdin and stderr on /dev/null. Each file has its own deadline, counted from when its
+/// answer is first asked for, also while it is awaited in steps (`NextWithin`). A helper that crashes, ends early,
+/// hangs past a file's deadline or prints anything but the expected record is killed with its process group; that file
+/// answers "0,failed...", and a new helper takes the files that remain. Its exit status means nothing here.
 class ProcessMediaProber : public core::MediaProber
 {
 public:

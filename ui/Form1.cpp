@@ -19,8 +19,10 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace corvane::ui {
@@ -67,6 +69,11 @@ private:
             , m_onSignal(onSignal)
         {}
         std::string Next() override { return Checked(m_run->Next(), m_onSignal); }
+        std::optional<std::string> NextWithin(std::chrono::milliseconds wait) override
+        {
+            auto answer = m_run->NextWithin(wait);
+            return answer ? std::optional(Checked(*std::move(answer), m_onSignal)) : std::nullopt;
+        }
 
     private:
         std::unique_ptr<core::MediaProbeRun> m_run;

@@ -10,7 +10,9 @@
 #include "core/View.h"
 #include "settings/Language.h"
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 namespace corvane::work {
 
@@ -42,6 +44,9 @@ DropMode ModeOf(int shift)
 
 constexpr const char* kFailedEntry = "!!!!! Failed !!!!!";
 constexpr const char* kCanceledEntry = "!!!!! Canceled !!!!!";
+
+// How long the answer for a file is awaited before the window's events are let through again.
+constexpr std::chrono::milliseconds kEventStep{50};
 
 } // namespace
 
@@ -80,11 +85,16 @@ void RunMediaDrop(core::Form1Core& form, core::MediaProber& prober, int row, con
         if (!run) {
             run = prober.StartDrop(files);
         }
-        const std::string answer = run->Next();
-        if (form.CloseRequested()) {
-            break; // the program is ending: the answer may be cut short
+        // The answer is awaited in short steps with the window's events let through in between: the
+        // window stays live however long the file takes, and a close ends the run at once.
+        std::optional<std::string> awaited;
+        while (!(awaited = run->NextWithin(kEventStep)) && !form.CloseRequested()) {
+            view.LetEventsThrough();
         }
-        const auto measured = core::ProbeAnswerSeconds(answer);
+        if (form.CloseRequested()) {
+            break; // the program is ending: the answer may be cut short, or not have come
+        }
+        const auto measured = core::ProbeAnswerSeconds(*awaited);
         const std::string secondsText(measured.value_or("0"));
         const std::string status(measured ? core::kProbeDoneStatus : core::kProbeFailedStatus);
         const double seconds = core::ReadNumber(secondsText);

@@ -8,8 +8,18 @@ extern "C" {
 #include <libavutil/samplefmt.h>
 }
 
+#include <cerrno>
+#include <fcntl.h>
+#include <fstream>
 #include <memory>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace corvane::testing {
 
@@ -273,6 +283,86 @@ std::function<void(std::uint8_t* data, int size)> PulldownFlagger()
             }
         }
     };
+}
+
+StalledDisk::StalledDisk(const std::filesystem::path& source, const std::filesystem::path& folder,
+                         std::uint64_t stallFrom)
+    : m_folder(folder)
+    , m_file(folder / source.filename())
+{
+    int input[2];
+    int output[2];
+    if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0) {
+        m_problem = "no pipe";
+        return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    const std::string stall = std::to_string(stallFrom);
+    const char* argv[] = {CORVANE_SLOW_DISK, source.c_str(), folder.c_str(), "0", stall.c_str(), nullptr};
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(input[0]);
+    ::close(output[1]);
+    m_input = input[1];
+    std::string said;
+    if (spawned == 0) {
+        m_server = pid;
+        char c = 0;
+        pollfd ready = {output[0], POLLIN, 0};
+        while (said.size() < 64 && ::poll(&ready, 1, 10000) > 0 && ::read(output[0], &c, 1) == 1 && c != '\n') {
+            said += c;
+        }
+    }
+    ::close(output[0]);
+    if (said != "ready") {
+        m_problem = "cannot mount a FUSE file system here (it takes root and /dev/fuse)";
+        End();
+    }
+}
+
+StalledDisk::~StalledDisk()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_finished = true;
+    }
+    m_done.notify_all();
+    if (m_timer.joinable()) {
+        m_timer.join();
+    }
+    End();
+}
+
+void StalledDisk::EndAfter(std::chrono::seconds delay)
+{
+    m_timer = std::thread([this, delay] {
+        std::unique_lock lock(m_mutex);
+        if (!m_done.wait_for(lock, delay, [this] { return m_finished; })) {
+            m_endedByTimer = true;
+            lock.unlock();
+            ::close(m_input); // the server ends at the end of its input
+            m_input = -1;
+        }
+    });
+}
+
+void StalledDisk::End()
+{
+    if (m_input >= 0) {
+        ::close(m_input);
+        m_input = -1;
+    }
+    if (m_server > 0) {
+        while (::waitpid(m_server, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        m_server = -1;
+    }
+    // Should the server have died without unmounting, the folder is freed all the same.
+    ::umount2(m_folder.c_str(), MNT_DETACH);
 }
 
 } // namespace corvane::testing

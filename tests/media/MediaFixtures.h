@@ -9,10 +9,15 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace corvane::testing {
 
@@ -58,5 +63,47 @@ std::string WriteMedia(const std::filesystem::path& path, const MediaRecipe& rec
 /// and the groups' time codes are rewritten to count the frames shown (30 a second, non-drop), as
 /// they do in such streams.
 std::function<void(std::uint8_t* data, int size)> PulldownFlagger();
+
+/// A copy of a file on a disk whose reads stop answering from a given byte on: a FUSE file system
+/// served by corvane_slow_disk in a folder of its own. Such a read waits in the kernel until the file
+/// system goes, which ends the reads still waiting with an error; it goes with this object, or
+/// earlier on `EndAfter`'s timer. Mounting takes root: where it cannot be done, `Mounted` is false
+/// and the test is skipped.
+class StalledDisk
+{
+public:
+    /// Serves `source` in `folder` (an empty folder that exists), its reads of any byte from
+    /// `stallFrom` on never answered.
+    StalledDisk(const std::filesystem::path& source, const std::filesystem::path& folder, std::uint64_t stallFrom);
+    ~StalledDisk();
+    StalledDisk(const StalledDisk&) = delete;
+    StalledDisk& operator=(const StalledDisk&) = delete;
+
+    bool Mounted() const { return m_server > 0; }
+    /// Why it could not be mounted.
+    const std::string& Problem() const { return m_problem; }
+    /// The copy of the source.
+    std::filesystem::path File() const { return m_file; }
+
+    /// Ends the file system after `delay` unless this object goes first: whatever waits for a stalled
+    /// read then goes on, and a test that waited for one fails instead of hanging.
+    void EndAfter(std::chrono::seconds delay);
+    /// Whether `EndAfter`'s timer ended it.
+    bool EndedByTimer() const { return m_endedByTimer; }
+
+private:
+    void End();
+
+    std::filesystem::path m_folder;
+    std::filesystem::path m_file;
+    std::string m_problem;
+    int m_server = -1; // its process
+    int m_input = -1;  // its standard input: it ends when this is closed
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::atomic<bool> m_endedByTimer{false};
+    std::thread m_timer;
+};
 
 } // namespace corvane::testing

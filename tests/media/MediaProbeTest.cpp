@@ -198,5 +198,40 @@ TEST_F(EncodedMedia, MeasuresWhatIsLeftOfATruncatedProgramStream)
     EXPECT_LT(half, 3.0);
 }
 
+TEST_F(EncodedMedia, AnswersWithinTheLimitWhenAReadNeverReturns)
+{
+    MediaRecipe stream;
+    stream.format = "mpeg2video";
+    stream.video = AV_CODEC_ID_MPEG2VIDEO;
+    stream.frames = 250; // 10 s
+    const std::string path = Write("stream.m2v", stream);
+    if (path.empty()) {
+        GTEST_SKIP() << "this libavcodec has no MPEG-2 video encoder";
+    }
+    struct Case
+    {
+        const char* what;
+        std::uint64_t stallFrom;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"no read stops", UINT64_MAX, "10,done..."}, // the disk itself serves the file right
+        {"the first read never returns", 0, kProbeFailed},
+        {"a read halfway never returns", std::filesystem::file_size(path) / 2, kProbeFailed},
+    };
+    int disks = 0;
+    for (const auto& c : cases) {
+        const auto folder = m_folder / ("disk" + std::to_string(++disks));
+        std::filesystem::create_directory(folder);
+        corvane::testing::StalledDisk disk(path, folder, c.stallFrom);
+        if (!disk.Mounted()) {
+            GTEST_SKIP() << disk.Problem();
+        }
+        disk.EndAfter(std::chrono::seconds(30));
+        EXPECT_EQ(ProbeMediaLength(disk.File().string(), std::chrono::milliseconds(3000)), c.answer) << c.what;
+        EXPECT_FALSE(disk.EndedByTimer()) << c.what << ": the probe waited for the read";
+    }
+}
+
 } // namespace
 } // namespace corvane::media

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 
 namespace corvane::media {
 namespace {
@@ -96,6 +97,51 @@ std::function<int(std::int64_t)> Stretches(int period)
     };
 }
 
+// Frames counted at 25 a second from 00:00:00:00: what a non-drop time code names at 25 frames a second.
+constexpr std::int64_t At(int hours, int minutes, int seconds)
+{
+    return ((hours * 60LL + minutes) * 60 + seconds) * 25;
+}
+
+// `stream` (at 25 frames a second) with every group's time code moved so that the first names `first`.
+std::string TimeCodesFrom(std::string stream, std::int64_t first)
+{
+    std::optional<std::int64_t> shift;
+    for (std::size_t i = 0; i + 8 <= stream.size(); ++i) {
+        auto* code = reinterpret_cast<std::uint8_t*>(stream.data() + i + 4);
+        if (stream.compare(i, 4, "\x00\x00\x01\xB8", 4) != 0) {
+            continue;
+        }
+        const std::int64_t frame = ((code[0] >> 2 & 0x1F) * 3600LL + ((code[0] & 0x03) << 4 | code[1] >> 4) * 60LL +
+                                    ((code[1] & 0x07) << 3 | code[2] >> 5)) *
+                                       25 +
+                                   ((code[2] & 0x1F) << 1 | code[3] >> 7);
+        if (!shift) {
+            shift = first - frame;
+        }
+        const std::int64_t moved = frame + *shift;
+        const int pictures = static_cast<int>(moved % 25);
+        const int seconds = static_cast<int>(moved / 25 % 60);
+        const int minutes = static_cast<int>(moved / 1500 % 60);
+        const int hours = static_cast<int>(moved / 90000);
+        code[0] = static_cast<std::uint8_t>(hours << 2 | minutes >> 4);
+        code[1] = static_cast<std::uint8_t>((minutes & 0x0F) << 4 | 0x08 | seconds >> 3);
+        code[2] = static_cast<std::uint8_t>((seconds & 0x07) << 5 | pictures >> 1);
+        code[3] = static_cast<std::uint8_t>((code[3] & 0x7F) | (pictures & 1) << 7);
+    }
+    return stream;
+}
+
+// Copies of `piece` joined as a file, the time codes of each starting at the frame given for it.
+std::string Joined(const std::string& piece, std::initializer_list<std::int64_t> starts)
+{
+    std::string joined;
+    for (const std::int64_t start : starts) {
+        joined += TimeCodesFrom(piece, start);
+    }
+    return joined;
+}
+
 // The streams, written once for all tests of the suite.
 class SlowElementaryStreams : public ::testing::Test
 {
@@ -128,17 +174,34 @@ protected:
         video.noise = Stretches(600);
         Add("drop-frame", video, 2098 * 1001 / 30000.0);
 
-        // Three copies of a 20 s stream, joined as a file: the time codes start again twice.
+        // The same with time codes that name the time of day of a capture: they start anywhere.
+        Add("time of day", TimeCodesFrom(Get("variable").bytes, At(14, 32, 10)), 60.0);
+
+        // 60 s whose first 9 s cost a fraction of the bits of the rest: the rate of a counted start
+        // tells the rest's length two times and more too long, the time codes tell it right.
+        MediaRecipe cheapStart = ElementaryStream(1500, {25, 1});
+        cheapStart.quantizer = 6;
+        cheapStart.maxBFrames = 2;
+        cheapStart.noise = [](std::int64_t frame) { return frame < 225 ? 0 : 96; };
+        Add("cheap start", Encode(cheapStart), 60.0);
+
+        // Copies of a 20 s stream joined as a file: the time codes start again, or jump forward as
+        // in joined recordings and in a capture with pauses whose time codes give the time of day.
         MediaRecipe constant = ElementaryStream(500, {25, 1});
         constant.bitRate = 1500000;
         constant.constantRate = true;
         constant.noise = Stretches(160);
-        AddJoined("joined constant-rate", constant, 3, 20.0);
+        const std::string constantPiece = Encode(constant);
+        Add("joined constant-rate", Joined(constantPiece, {0, 0, 0}), 60.0);
+        Add("joined ten seconds apart", Joined(constantPiece, {0, At(0, 0, 30), At(0, 1, 0)}), 60.0);
 
         MediaRecipe varying = ElementaryStream(500, {25, 1});
         varying.quantizer = 6;
         varying.noise = Stretches(160);
-        AddJoined("joined variable-rate", varying, 3, 20.0);
+        const std::string varyingPiece = Encode(varying);
+        Add("joined variable-rate", Joined(varyingPiece, {0, 0, 0}), 60.0);
+        Add("joined two hours apart", Joined(varyingPiece, {0, At(2, 0, 0)}), 40.0);
+        Add("captured with pauses", Joined(varyingPiece, {At(14, 32, 10), At(14, 37, 30), At(14, 38, 30)}), 60.0);
     }
 
     static void TearDownTestSuite() { s_streams.clear(); }
@@ -166,17 +229,12 @@ private:
 
     static void Add(const std::string& name, const MediaRecipe& recipe, double seconds)
     {
-        s_streams[name] = Stream{name, Encode(recipe), seconds};
+        Add(name, Encode(recipe), seconds);
     }
 
-    static void AddJoined(const std::string& name, const MediaRecipe& recipe, int copies, double seconds)
+    static void Add(const std::string& name, std::string bytes, double seconds)
     {
-        const std::string one = Encode(recipe);
-        std::string joined;
-        for (int i = 0; i < copies; ++i) {
-            joined += one;
-        }
-        s_streams[name] = Stream{name, joined, seconds * copies};
+        s_streams[name] = Stream{name, std::move(bytes), seconds};
     }
 };
 
@@ -207,11 +265,24 @@ TEST_F(SlowElementaryStreams, AreCountedExactlyWhenTheyCanBeReadThroughInTime)
     }
 }
 
+// The length of `stream` told by the rate of its first `share` of bytes, as a count stopped there
+// would tell it from the bytes alone.
+double LengthAtTheRateOfTheStart(const Stream& stream, double share)
+{
+    const auto counted = static_cast<std::size_t>(static_cast<double>(stream.bytes.size()) * share);
+    mpegvideo::Scanner scanner;
+    scanner.Feed(reinterpret_cast<const std::uint8_t*>(stream.bytes.data()), counted);
+    return scanner.FieldSeconds(scanner.Fields()) / static_cast<double>(counted) *
+           static_cast<double>(stream.bytes.size());
+}
+
 TEST_F(SlowElementaryStreams, TakeTheirTimeCodesWhenTheyRunOnWithoutABreak)
 {
+    // Its rate varies too much along it for its bytes to tell its length.
+    EXPECT_GE(LengthAtTheRateOfTheStart(Get("cheap start"), 0.1), 2 * Get("cheap start").seconds);
     // Half the reading time: the count stops after a tenth of the stream. Nearly twice the reading
     // time: it would nearly have made it.
-    for (const char* name : {"variable", "film", "drop-frame"}) {
+    for (const char* name : {"variable", "film", "drop-frame", "time of day", "cheap start"}) {
         const Stream& stream = Get(name);
         for (const double share : {0.5, 1.9}) {
             const auto limit = ReadingTime(stream.bytes, share);
@@ -222,7 +293,7 @@ TEST_F(SlowElementaryStreams, TakeTheirTimeCodesWhenTheyRunOnWithoutABreak)
     }
 }
 
-TEST_F(SlowElementaryStreams, EstimateJoinedStreamsFromTheirBytes)
+TEST_F(SlowElementaryStreams, EstimateJoinedStreamsFromTheirBytesWhereverTheirTimeCodesJump)
 {
     struct Case
     {
@@ -236,11 +307,22 @@ TEST_F(SlowElementaryStreams, EstimateJoinedStreamsFromTheirBytes)
         {"joined constant-rate", 1.0, 0.005},
         // The count runs past the first join: its own time codes disagree with it.
         {"joined constant-rate", 1.9, 0.005},
-        // At a variable rate the estimate is as good as the groups sampled are many: about 10 of
-        // them here, off by +15.2 %, and about 25, off by -3.4 %. A 10 s limit on a disk of 100 MB/s
-        // leaves time for a hundred and more.
+        // At a variable rate the estimate is as good as the groups sampled are many: off by -12.1 %
+        // with the few read here in the shorter time, by -3.4 % in the longer. A 10 s limit on a disk
+        // of 100 MB/s leaves time for a hundred and more.
         {"joined variable-rate", 1.0, 0.2},
         {"joined variable-rate", 1.9, 0.05},
+        // Time codes that jump forward keep rising: the bytes between the places show the jump,
+        // whether it is two hours (the time codes would tell 7220 s for 40 s), a few minutes or
+        // ten seconds.
+        {"joined two hours apart", 0.5, 0.2},
+        {"joined two hours apart", 1.0, 0.2},
+        {"joined two hours apart", 1.9, 0.2},
+        {"captured with pauses", 0.5, 0.2},
+        {"captured with pauses", 1.0, 0.2},
+        {"captured with pauses", 1.9, 0.2},
+        {"joined ten seconds apart", 1.0, 0.005},
+        {"joined ten seconds apart", 1.9, 0.005},
     };
     for (const auto& c : cases) {
         const Stream& stream = Get(c.name);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -119,6 +121,32 @@ TEST_F(ProbeCli, RefusesBadArgumentsButTakesFilesAfterTheDoubleDash)
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("Usage: mpeg-corvane-cli probe", 0), 0U) << help.out;
     EXPECT_EQ(RunCli("probe -- --fast").out, "--fast\t0,failed...\n");
+}
+
+TEST_F(ProbeCli, AnswersEveryFileWhenAReadOfOneNeverReturns)
+{
+    // An MPEG-2 video stream is read through to count its pictures: the read halfway never returns.
+    MediaRecipe stream;
+    stream.format = "mpeg2video";
+    stream.video = AV_CODEC_ID_MPEG2VIDEO;
+    stream.frames = 250; // 10 s
+    if (!CanEncode(stream.video)) {
+        GTEST_SKIP() << "this libavcodec has no MPEG-2 video encoder";
+    }
+    ASSERT_EQ(WriteMedia(m_folder / "stream.m2v", stream), "");
+    std::filesystem::create_directory(m_folder / "disk");
+    StalledDisk disk(m_folder / "stream.m2v", m_folder / "disk",
+                     std::filesystem::file_size(m_folder / "stream.m2v") / 2);
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << disk.Problem();
+    }
+    // Far past the file's time limit of 10 s: only a probe that waits for the read sees this end it.
+    disk.EndAfter(std::chrono::seconds(40));
+    const auto run = RunCli("probe " + Quoted("tone.wav") + " '" + disk.File().string() + "' " + Quoted("tone.wav"));
+    EXPECT_FALSE(disk.EndedByTimer()) << "probe waited for the read";
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    const std::string tone = (m_folder / "tone.wav").string() + "\t83.48,done...\n";
+    EXPECT_EQ(run.out, tone + disk.File().string() + "\t0,failed...\n" + tone);
 }
 
 } // namespace

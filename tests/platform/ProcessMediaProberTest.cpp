@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -81,6 +82,35 @@ TEST(ProcessMediaProber, FindsTheCommandLineBesideTheProgram)
     corvane::testing::WriteWav(folder / "sound.wav", 8000, 4000);
     auto prober = ProcessMediaProber::ForProgramFolder(std::filesystem::path(CORVANE_CLI).parent_path());
     EXPECT_EQ(prober.ProbeMediaLength((folder / "sound.wav").string()), "0.5,done...");
+}
+
+TEST(ProcessMediaProber, ADropGoesOnPastAFileWhoseReadNeverReturns)
+{
+    TemporaryFolder folder;
+    corvane::testing::MediaRecipe stream;
+    stream.format = "mpeg2video";
+    stream.video = AV_CODEC_ID_MPEG2VIDEO;
+    stream.frames = 250; // 10 s
+    if (!corvane::testing::CanEncode(stream.video)) {
+        GTEST_SKIP() << "this libavcodec has no MPEG-2 video encoder";
+    }
+    ASSERT_EQ(corvane::testing::WriteMedia(folder / "stream.m2v", stream), "");
+    corvane::testing::WriteWav(folder / "sound.wav", 8000, 12000);
+    std::filesystem::create_directory(folder / "disk");
+    // The read halfway through the stream never returns.
+    corvane::testing::StalledDisk disk(folder / "stream.m2v", folder / "disk",
+                                       std::filesystem::file_size(folder / "stream.m2v") / 2);
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << disk.Problem();
+    }
+    // Far past the file's time limit (10 s in the helper, 15 s here): only a drop that waits for the
+    // read, in the helper or in killing it, sees this end it.
+    disk.EndAfter(std::chrono::seconds(45));
+    ProcessMediaProber prober(CORVANE_CLI);
+    const std::string sound = (folder / "sound.wav").string();
+    EXPECT_EQ(Drop(prober, {sound, disk.File().string(), sound}),
+              (std::vector<std::string>{"1.5,done...", kFailed, "1.5,done..."}));
+    EXPECT_FALSE(disk.EndedByTimer()) << "the drop waited for the read";
 }
 
 // Stand-ins for the helper, to see what the prober makes of helpers that misbehave.
@@ -203,6 +233,36 @@ TEST_F(FakeHelper, KillsTheHelperWithWhatItStartedWhenTheRunEnds)
         EXPECT_EQ(run->Next(), "1.5,done...");
     }
     EXPECT_GE(Started().size(), 2U) << "the process left behind was not noted";
+    ExpectAllEnded();
+}
+
+TEST_F(FakeHelper, AnAnswerIsAwaitedInStepsWithinTheFilesOwnDeadline)
+{
+    // "/slow" answers after 0.5 s, "/hang" never; each file has 1 s.
+    ProcessMediaProber prober(Helper(R"(case "$f" in
+*slow*) sleep 0.5; printf '%s\0%s\0' "$f" 1.5,done... ;;
+*) sleep 600 ;;
+esac)"),
+                              std::chrono::milliseconds(1000));
+    auto run = prober.StartDrop({"/slow", "/hang", "/left"});
+    // Steps of 20 ms: a dozen and more pass before the answer, each ending without one.
+    const auto answerAfterSteps = [&run](int& steps) {
+        for (steps = 0; steps < 1000; ++steps) {
+            if (auto answer = run->NextWithin(std::chrono::milliseconds(20))) {
+                return *answer;
+            }
+        }
+        return std::string("no answer");
+    };
+    int steps = 0;
+    EXPECT_EQ(answerAfterSteps(steps), "1.5,done...");
+    EXPECT_GT(steps, 1);
+    // The deadline runs on from the first step, not from each: the hanging file fails after 1 s.
+    EXPECT_EQ(answerAfterSteps(steps), kFailed);
+    EXPECT_LT(steps, 1000);
+    // A run dropped between two steps ends its helper too.
+    EXPECT_EQ(run->NextWithin(std::chrono::milliseconds(20)), std::nullopt);
+    run.reset();
     ExpectAllEnded();
 }
 

@@ -1,13 +1,17 @@
-// Media files dropped on a size box of the real window, measured by a fake prober, and once end to end
-// by the command-line program beside the window.
+// Media files dropped on a size box of the real window, measured by a fake prober, once end to end by
+// the command-line program beside the window, and once by a stand-in for it that hangs.
 #include "WindowFixture.h"
 
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <unistd.h>
@@ -25,6 +29,7 @@ private slots:
     void droppedFilesFillTheRowsFromTheOneDroppedOn();
     void aDropIsACopyAndANameKeepsItsBytes();
     void doubleClickClearsTheRow();
+    void aCloseEndsTheDropWhileAFileIsMeasured();
 
 private:
     // Starts the window; with `realProber` it measures through the command-line program beside it.
@@ -156,6 +161,43 @@ void DropTest::doubleClickClearsTheRow()
     QCOMPARE(length->text(), QStringLiteral("0"));
     QCOMPARE(f.window->Core().Plan().UsedTracks, 0);
     QVERIFY(length->hasFocus());
+}
+
+void DropTest::aCloseEndsTheDropWhileAFileIsMeasured()
+{
+    // A measuring helper that hangs: the file would hold the drop until its deadline, 15 s.
+    QFile helper(f.ProgramFile("mpeg-corvane-cli"));
+    QVERIFY(helper.open(QIODevice::WriteOnly));
+    const QString pidFile = f.ProgramFile("helper.pid");
+    helper.write("#!/bin/sh\necho $$ >'" + pidFile.toLocal8Bit() + "'\nexec sleep 600\n");
+    helper.close();
+    QVERIFY(helper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    f.StartAgain("Japanese", false, true);
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+
+    // The window manager's close comes once the helper runs: the window must still take events then.
+    QTimer closeWhileMeasuring;
+    connect(&closeWhileMeasuring, &QTimer::timeout, this, [&] {
+        if (QFile::exists(pidFile)) {
+            closeWhileMeasuring.stop();
+            f.window->close();
+        }
+    });
+    closeWhileMeasuring.start(10);
+    QElapsedTimer sinceDrop;
+    sinceDrop.start();
+    Drop("InfoLabel(0)", {f.ProgramFile("a.mpg"), f.ProgramFile("b.mpg")}, Qt::NoModifier);
+    QVERIFY(f.window->Core().DropRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(f.window->ShutDownDone(), 30000);
+    QVERIFY2(sinceDrop.elapsed() < 5000,
+             qPrintable(QStringLiteral("the close waited %1 ms for the file").arg(sinceDrop.elapsed())));
+    QCOMPARE(f.window->Core().Plan().Tracks[0].Length, 0.0f);
+    // The helper went with the drop: killed and reaped.
+    QFile pid(pidFile);
+    QVERIFY(pid.open(QIODevice::ReadOnly));
+    const auto helperPid = static_cast<pid_t>(pid.readAll().trimmed().toInt());
+    QVERIFY(helperPid > 0);
+    QVERIFY2(::kill(helperPid, 0) != 0 && errno == ESRCH, "the helper outlived the drop");
 }
 
 CORVANE_WINDOW_TEST_MAIN(DropTest)
