@@ -1,5 +1,6 @@
 #include "platform/ProcessMediaProber.h"
 
+#include "MediaFixtures.h"
 #include "TemporaryFolder.h"
 #include "WavFile.h"
 #include "core/ProbeAnswer.h"
