@@ -219,8 +219,11 @@ void DeleteWorkSlot(Form1Core& form, int slot)
     if (answer != core::MessageAnswer::Ok) {
         return;
     }
+    // A deletion that fails (no right to change the folder, a folder with files in it at the slot's name)
+    // leaves the slot as it was, and the scan below shows it still taken, so losing the reason loses nothing:
+    // no message for it was ever given. A file that is already gone is what was asked for.
     std::error_code error;
-    std::filesystem::remove(WorkFilePath(form.Paths().DataPath, FormatInt(slot)), error);
+    (void)std::filesystem::remove(WorkFilePath(form.Paths().DataPath, FormatInt(slot)), error);
     ScanWorkSlots(form);
 }
 
