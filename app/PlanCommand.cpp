@@ -3,7 +3,6 @@
 #include "app/CliPrompts.h"
 #include "app/PlanReport.h"
 #include "app/PlanSummary.h"
-#include "core/Controls.h"
 #include "form/HeadlessForm.h"
 #include "settings/Defaults.h"
 #include "work/WorkFiles.h"
@@ -73,11 +72,14 @@ int RunPlanCommand(const std::vector<std::string>& args, std::ostream& out, std:
         h.form.SetLanguage(language);
     }
     h.StartUp();
-    if (!work::LoadWorkFile(h.form, *workFile)) {
-        return kExitMissing; // the load has told why
+    const auto work = work::OpenWorkFile(prompts, *workFile);
+    if (!work) {
+        return kExitMissing; // the reading has told why
     }
+    // The headless window calculates the plan and shows it as the window's load does: the report prints both.
+    work::ShowWorkFile(h.form, *work);
 
-    const std::string title = h.view.Text(core::ControlNamed("LblOpenedName"));
+    const std::string& title = work->Title;
     if (json) {
         nlohmann::ordered_json result;
         result["Title"] = title;

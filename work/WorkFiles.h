@@ -1,12 +1,15 @@
 #pragma once
 
+#include "settings/WorkFile.h"
+
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace corvane::core {
 class Form1Core;
-struct PlanState;
+class Prompts;
 } // namespace corvane::core
 
 namespace corvane::settings {
@@ -30,16 +33,19 @@ void ScanWorkSlots(core::Form1Core& form);
 /// shows the file's page, then one calculation. A missing file is reported and changes nothing.
 void LoadWork(core::Form1Core& form, std::string_view workName);
 
-/// `LoadWork` for a file at any path. Gives false when there is no readable file (after telling the
-/// user), true when it was loaded.
-///
-/// A file is read once, and no more of it than `settings::kTextFileCap` (16 MiB): of a longer file the
-/// lines that end within the cap load as a file of their own would. A file that does not keep to the format
-/// loads as far as it can be read: a value that is not a number reads as 0, values out of range are held to the nearest
-/// valid one (format and unit 0..1, page 0..6, mode 0..4, the fixed and own-audio marks 0..1, floats to the float
-/// range), tracks past the 70th are ignored, a short track line sets the fields it has, and a missing or unreadable
-/// track count reads the DATA keys from 0 on as long as they follow each other.
+/// `LoadWork` for a file at any path: `OpenWorkFile`, then `ShowWorkFile`. Gives false when there is no
+/// readable file (after telling the user), true when it was loaded.
 bool LoadWorkFile(core::Form1Core& form, const std::filesystem::path& path);
+
+/// Reads the work file at `path` once, and no more of it than `settings::kTextFileCap` (16 MiB): of a
+/// longer file the lines that end within the cap read as a file of their own would. A file that does not
+/// keep to the format reads as far as it can be read (see `settings::ReadWorkFile`). Nothing when there is
+/// no readable file, after telling the user through `prompts`.
+std::optional<settings::WorkFile> OpenWorkFile(core::Prompts& prompts, const std::filesystem::path& path);
+
+/// Shows a work file read by `settings::ReadWorkFile` in the window: Clear, the file's title and values,
+/// a full refresh that shows the file's page, then one calculation.
+void ShowWorkFile(core::Form1Core& form, const settings::WorkFile& work);
 
 /// Loads the sample work beside the program, then points the work folder back at the data folder.
 void LoadSample(core::Form1Core& form);

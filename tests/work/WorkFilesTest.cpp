@@ -553,6 +553,21 @@ TEST_F(WorkFilesTest, DeletionAsksFirst)
     EXPECT_FALSE(view().Enabled("CmdLoad(1)"));
 }
 
+// A deletion that cannot be done (a folder with a file in it stands at the slot's name, which no one can
+// remove as a file) leaves the slot whole and still offered; nothing else is asked or told.
+TEST_F(WorkFilesTest, AFailedDeletionLeavesTheSlotTaken)
+{
+    std::filesystem::create_directories(Slot(1));
+    WriteBytes(Slot(1) / "inside.dat", kExample);
+    ScanWorkSlots(form());
+    prompts.Answer(MessageAnswer::Ok);
+    DeleteWorkSlot(form(), 1);
+    EXPECT_EQ(prompts.Asked().size(), 1u);
+    EXPECT_EQ(ReadBytes(Slot(1) / "inside.dat"), kExample);
+    EXPECT_TRUE(form().WorkSlots()[1].Exists);
+    EXPECT_TRUE(view().Enabled("CmdLoad(1)"));
+}
+
 TEST_F(WorkFilesTest, HelpOpensTheDocumentBesideTheProgram)
 {
     WriteBytes(folder / "MPEGCorvane.html", "<!DOCTYPE html>");
