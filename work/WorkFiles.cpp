@@ -96,7 +96,7 @@ void ScanWorkSlots(Form1Core& form)
 
 bool LoadWorkFile(Form1Core& form, const std::filesystem::path& path)
 {
-    const auto work = OpenWorkFile(form.prompts(), path);
+    const auto work = OpenWorkFile(form.Prompts(), path);
     if (!work) {
         return false;
     }
@@ -109,13 +109,8 @@ std::optional<settings::WorkFile> OpenWorkFile(core::Prompts& prompts, const std
     std::error_code error;
     auto file = settings::ReadFileBytes(path, error);
     if (!file) {
-<<<<<<< HEAD
-        form.Prompts().MsgBox(kNoSavedData, core::MessageButtons::Ok);
-        return false;
-=======
         prompts.MsgBox(kNoSavedData, core::MessageButtons::Ok);
         return std::nullopt;
->>>>>>> wt-files
     }
     return settings::ReadWorkFile(std::move(file->bytes));
 }
@@ -196,12 +191,7 @@ void SaveWork(Form1Core& form, std::string_view workName, bool asLastWork)
             title = view.Text(core::ControlNamed("LblOpenedName"));
         } else {
             // The box takes no more than a slot gives back, so the title is saved and loaded as typed.
-<<<<<<< HEAD
-            const std::string answer =
-                form.Prompts().fInputBox("IndexName", "Input Save Name", "", "", kTitleLength - 1);
-=======
-            const std::string answer = form.prompts().fInputBox("IndexName", "Input Save Name", "", "", kTitleKept);
->>>>>>> wt-files
+            const std::string answer = form.Prompts().fInputBox("IndexName", "Input Save Name", "", "", kTitleKept);
             const auto pieces = core::SplitAtCommas(answer);
             if (pieces.size() < 2 || pieces[1] != "True") {
                 return;
