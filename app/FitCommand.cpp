@@ -2,6 +2,7 @@
 
 #include "app/CalcCommand.h"
 #include "app/FfmpegScript.h"
+#include "app/FileProblem.h"
 #include "app/MediaPresets.h"
 #include "app/PlanSummary.h"
 #include "core/NumberText.h"
@@ -139,18 +140,6 @@ std::optional<std::string> Resolved(const std::string& path, std::error_code& er
     return resolved.string();
 }
 
-// Why a path cannot be used, in the words of the rest of the command line.
-std::string PathProblem(const std::error_code& error)
-{
-    if (error == std::errc::filename_too_long) {
-        return "the path is too long";
-    }
-    if (error == std::errc::no_such_file_or_directory) {
-        return "no such file or folder";
-    }
-    return error.message();
-}
-
 std::vector<std::string> ScriptComment(const core::PlanState& plan, const PlanSummary& summary, int mode,
                                        std::size_t files)
 {
@@ -223,7 +212,7 @@ int RunFitCommand(const std::vector<std::string>& args, std::ostream& out, std::
         const auto resolved = Resolved(fit->outDir.value_or("."), folderError);
         if (!resolved || !std::filesystem::is_directory(*resolved, folderError)) {
             err << "mpeg-corvane-cli fit: --out-dir '" << fit->outDir.value_or(".")
-                << "': " << (folderError ? PathProblem(folderError) : std::string("not a folder")) << '\n';
+                << "': " << (folderError ? FileProblem(folderError) : std::string("not a folder")) << '\n';
             return kExitUsage;
         }
         outDir = *resolved;
@@ -260,7 +249,7 @@ int RunFitCommand(const std::vector<std::string>& args, std::ostream& out, std::
         std::error_code fileError;
         const auto resolved = Resolved(file, fileError);
         if (fileError == std::errc::filename_too_long) {
-            err << "mpeg-corvane-cli fit: " << file << ": " << PathProblem(fileError) << "; nothing planned\n";
+            err << "mpeg-corvane-cli fit: " << file << ": " << FileProblem(fileError) << "; nothing planned\n";
             return kExitFile;
         }
         resolvedFiles.push_back(resolved.value_or(file));

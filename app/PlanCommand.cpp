@@ -1,10 +1,13 @@
 #include "app/PlanCommand.h"
 
 #include "app/CliPrompts.h"
+#include "app/FileProblem.h"
 #include "app/PlanReport.h"
 #include "app/PlanSummary.h"
 #include "form/HeadlessForm.h"
 #include "settings/Defaults.h"
+#include "settings/TextFile.h"
+#include "settings/WorkFile.h"
 #include "work/WorkFiles.h"
 
 #include <optional>
@@ -72,14 +75,17 @@ int RunPlanCommand(const std::vector<std::string>& args, std::ostream& out, std:
         h.form.SetLanguage(language);
     }
     h.StartUp();
-    const auto work = work::OpenWorkFile(prompts, *workFile);
-    if (!work) {
-        return kExitMissing; // the reading has told why
+    std::error_code readError;
+    auto bytes = settings::ReadFileBytes(*workFile, readError);
+    if (!bytes) {
+        err << "mpeg-corvane-cli plan: " << *workFile << ": " << FileProblem(readError) << '\n';
+        return kExitMissing;
     }
+    const settings::WorkFile work = settings::ReadWorkFile(std::move(bytes->bytes));
     // The headless window calculates the plan and shows it as the window's load does: the report prints both.
-    work::ShowWorkFile(h.form, *work);
+    work::ShowWorkFile(h.form, work);
 
-    const std::string& title = work->Title;
+    const std::string& title = work.Title;
     if (json) {
         nlohmann::ordered_json result;
         result["Title"] = title;

@@ -69,8 +69,11 @@ TEST(PlanCli, MissingFilesAndBadArguments)
 
     const ProcessResult noWork = RunCli("plan '" + missing + "'");
     EXPECT_EQ(noWork.exitCode, 1);
-    EXPECT_EQ(noWork.err, "保存されたデータがありません。\n");
+    EXPECT_EQ(noWork.err, "mpeg-corvane-cli plan: " + missing + ": no such file or folder\n");
     EXPECT_EQ(noWork.out, "");
+    const ProcessResult folderWork = RunCli("plan '" + folder.Path().string() + "'");
+    EXPECT_EQ(folderWork.exitCode, 1);
+    EXPECT_EQ(folderWork.err, "mpeg-corvane-cli plan: " + folder.Path().string() + ": is a folder\n");
 
     const ProcessResult noDefaults = RunCli("plan --defaults '" + missing + "' '" + kSample + "'");
     EXPECT_EQ(noDefaults.exitCode, 1);
