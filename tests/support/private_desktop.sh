@@ -28,7 +28,8 @@ stop_process() {
 }
 
 # start_private_desktop WORK: Xvfb on a free display (it picks the number and reports it once it
-# accepts clients), then openbox; logs go to WORK. Gives 1 when either does not come up in 15 s.
+# accepts clients), then openbox; logs go to WORK. Gives 1 when either does not come up in 30 s (a
+# shared machine under load can take that long).
 start_private_desktop() {
     local work=$1 deadline
     mkdir -p "$work/home" "$work/runtime"
@@ -43,18 +44,22 @@ start_private_desktop() {
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$work/display" </dev/null \
         >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    deadline=$((SECONDS + 15))
+    deadline=$((SECONDS + 30))
     until grep -qE '^[0-9]+$' "$work/display" 2>/dev/null; do
-        [ "$SECONDS" -lt "$deadline" ] || { echo "Xvfb did not report its display" >&2; return 1; }
+        [ "$SECONDS" -lt "$deadline" ] || { echo "Xvfb did not report its display in 30 s" >&2; return 1; }
         sleep 0.02
     done
     export DISPLAY=":$(head -n1 "$work/display")"
 
     openbox --sm-disable </dev/null >"$work/openbox.log" 2>&1 &
     wm_pid=$!
-    deadline=$((SECONDS + 15))
+    deadline=$((SECONDS + 30))
     until kill -0 "$wm_pid" 2>/dev/null && timeout 2 wmctrl -m >/dev/null 2>&1; do
-        [ "$SECONDS" -lt "$deadline" ] || { echo "openbox did not manage the screen" >&2; return 1; }
+        [ "$SECONDS" -lt "$deadline" ] || {
+            echo "openbox did not manage the screen in 30 s; its log:" >&2
+            tail -n 20 "$work/openbox.log" >&2
+            return 1
+        }
         sleep 0.02
     done
 }

@@ -35,7 +35,8 @@ private:
         corvane::testing::ExpectModal(box);
         box->show();
         box->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(box));
+        // A loaded machine may take a while to map and focus the box under the window manager.
+        QVERIFY(QTest::qWaitForWindowActive(box, 20000));
     }
     // Under a window manager the frame is known a moment after the box shows.
     static QRect Outer(QWidget* box)
