@@ -43,37 +43,38 @@ std::string Quoted(const std::filesystem::path& path)
 TEST(CheckCli, AMediumFilledToTheLastByteOrSectorFits)
 {
     TemporaryFolder folder;
-    // A disk of 1 MB holds 1,048,576 bytes.
+    // A disk of 1 MB holds 1,048,576 bytes; a VideoCD of 2 MB 1024 sectors: 450 for the disc, 225 for the
+    // track and 349 of packs.
     WriteBytes(folder / "full.bin", std::string(1048576, 'x'));
     WriteBytes(folder / "over.bin", std::string(1048577, 'x'));
-    struct Case
-    {
-        const char* file;
-        int exitCode;
-        long long freeBytes;
-    };
-    for (const Case c : {Case{"full.bin", 0, 0}, Case{"over.bin", 3, -1}}) {
-        const ProcessResult run = RunCli("check --json --target hdd --media-size 1 " + Quoted(folder / c.file));
-        ASSERT_EQ(run.exitCode, c.exitCode) << c.file << '\n' << run.out << run.err;
-        const auto json = nlohmann::json::parse(run.out);
-        EXPECT_EQ(json.at("CapacityBytes"), 1048576) << c.file;
-        EXPECT_EQ(json.at("FreeBytes"), c.freeBytes) << c.file;
-        EXPECT_EQ(json.at("Fits"), c.exitCode == 0) << c.file;
-    }
-
-    // A VideoCD of 2 MB holds 1024 sectors: 450 for the disc, 225 for the track and 349 of packs.
     std::string packs;
     for (int i = 0; i < 349; ++i) {
         packs += PackOf(2324);
     }
     WriteBytes(folder / "full.mpg", packs);
     WriteBytes(folder / "over.mpg", packs + PackOf(2324));
-    for (const Case c : {Case{"full.mpg", 0, 0}, Case{"over.mpg", 3, -1}}) {
-        const ProcessResult run = RunCli("check --json --media-size 2 " + Quoted(folder / c.file));
+    struct Case
+    {
+        const char* options;
+        const char* file;
+        const char* capacityKey;
+        long long capacity;
+        const char* freeKey;
+        long long free;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"--target hdd --media-size 1", "full.bin", "CapacityBytes", 1048576, "FreeBytes", 0, 0},
+        {"--target hdd --media-size 1", "over.bin", "CapacityBytes", 1048576, "FreeBytes", -1, 3},
+        {"--media-size 2", "full.mpg", "DiscSectors", 1024, "FreeSectors", 0, 0},
+        {"--media-size 2", "over.mpg", "DiscSectors", 1024, "FreeSectors", -1, 3},
+    };
+    for (const Case& c : cases) {
+        const ProcessResult run = RunCli(std::string("check --json ") + c.options + " " + Quoted(folder / c.file));
         ASSERT_EQ(run.exitCode, c.exitCode) << c.file << '\n' << run.out << run.err;
         const auto json = nlohmann::json::parse(run.out);
-        EXPECT_EQ(json.at("DiscSectors"), 1024) << c.file;
-        EXPECT_EQ(json.at("FreeSectors"), c.freeBytes) << c.file;
+        EXPECT_EQ(json.at(c.capacityKey), c.capacity) << c.file;
+        EXPECT_EQ(json.at(c.freeKey), c.free) << c.file;
         EXPECT_EQ(json.at("Fits"), c.exitCode == 0) << c.file;
     }
 }

@@ -67,19 +67,7 @@ private:
 
     void Drop(const char* box, const QStringList& files, Qt::KeyboardModifiers modifiers)
     {
-        QMimeData data;
-        QList<QUrl> urls;
-        for (const QString& file : files) {
-            urls << QUrl::fromLocalFile(file);
-        }
-        data.setUrls(urls);
-        auto* target = f.Find<QLineEdit>(box);
-        const QPointF centre = QRectF(target->rect()).center();
-        QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, modifiers);
-        QCoreApplication::sendEvent(target, &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, modifiers);
-        QCoreApplication::sendEvent(target, &drop);
+        QVERIFY(testing::DropFiles(f.Find<QLineEdit>(box), files, modifiers));
     }
 
     testing::WindowFixture f;
@@ -166,12 +154,8 @@ void DropTest::doubleClickClearsTheRow()
 void DropTest::aCloseEndsTheDropWhileAFileIsMeasured()
 {
     // A measuring helper that hangs: the file would hold the drop until its deadline, 15 s.
-    QFile helper(f.ProgramFile("mpeg-corvane-cli"));
-    QVERIFY(helper.open(QIODevice::WriteOnly));
-    const QString pidFile = f.ProgramFile("helper.pid");
-    helper.write("#!/bin/sh\necho $$ >'" + pidFile.toLocal8Bit() + "'\nexec sleep 600\n");
-    helper.close();
-    QVERIFY(helper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString pidFile = f.InstallHangingHelper();
+    QVERIFY(!pidFile.isEmpty());
     f.StartAgain("Japanese", false, true);
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
 

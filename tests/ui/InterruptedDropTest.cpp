@@ -117,16 +117,8 @@ void InterruptedDropTest::aSaveDuringADropKeepsTheTracksMeasured()
         f.prompts.Answer(core::MessageAnswer::Ok); // the report
     }
 
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(f.ProgramFile("one.wav")), QUrl::fromLocalFile(f.ProgramFile("two.wav")),
-                  QUrl::fromLocalFile(f.ProgramFile("three.wav"))});
-    auto* target = f.Find<QLineEdit>("InfoLabel(1)");
-    const QPointF centre = QRectF(target->rect()).center();
-    QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &drop);
+    QVERIFY(testing::DropFiles(f.Find<QLineEdit>("InfoLabel(1)"),
+                               {f.ProgramFile("one.wav"), f.ProgramFile("two.wav"), f.ProgramFile("three.wav")}));
     QTRY_VERIFY_WITH_TIMEOUT(!f.window->Core().DropRunning(), 20000);
 
     QVERIFY2(!saved.isEmpty(), "nothing was saved during the drop");

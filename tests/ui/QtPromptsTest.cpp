@@ -154,20 +154,12 @@ void QtPromptsTest::aDropReportShowsALongPathCut()
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
     // No file by that name: the report lists it as failed.
     const QString path = QStringLiteral("/") + QString(5000, QLatin1Char('d')) + QStringLiteral("/a.mpg");
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(path)});
-    auto* target = f.Find<QLineEdit>("InfoLabel(0)");
-    const QPointF centre = QRectF(target->rect()).center();
-    QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &enter);
-    QVERIFY(enter.isAccepted());
     QString shown;
     NextBox report([&](QDialog& b) {
         shown = TextOf(b, "MessageText");
         b.reject();
     });
-    QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &drop);
+    QVERIFY(testing::DropFiles(f.Find<QLineEdit>("InfoLabel(0)"), {path}));
     QTRY_VERIFY_WITH_TIMEOUT(report.Seen() && !f.window->Core().DropRunning(), 10000);
     QCOMPARE(shown, Cut(path + QStringLiteral("  !!!!! Failed !!!!!")) + QLatin1Char('\n'));
     QCOMPARE(f.prober.probed, std::vector<std::string>{Utf8(path)});

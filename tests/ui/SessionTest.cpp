@@ -99,23 +99,12 @@ void SessionTest::aSignalRejectsTheOpenBoxAndShutsDown()
 void SessionTest::aSignalEndsADropAtTheFileAtHand()
 {
     // A measuring helper that hangs: only the signal can end its wait.
-    QFile helper(f.ProgramFile("mpeg-corvane-cli"));
-    QVERIFY(helper.open(QIODevice::WriteOnly));
-    const QString pidFile = f.ProgramFile("helper.pid");
-    helper.write("#!/bin/sh\necho $$ >'" + pidFile.toLocal8Bit() + "'\nexec sleep 600\n");
-    helper.close();
-    QVERIFY(helper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString pidFile = f.InstallHangingHelper();
+    QVERIFY(!pidFile.isEmpty());
     Start(false, true);
 
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(f.ProgramFile("language.ini")), QUrl::fromLocalFile(f.ProgramFile("a.mpg"))});
-    auto* target = f.Find<QLineEdit>("InfoLabel(0)");
-    // A drop reaches the box that took the drag's entry.
-    QDragEnterEvent enter(target->rect().center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent drop(QPointF(target->rect().center()), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &drop);
+    QVERIFY(
+        testing::DropFiles(f.Find<QLineEdit>("InfoLabel(0)"), {f.ProgramFile("language.ini"), f.ProgramFile("a.mpg")}));
     QVERIFY(f.window->Core().DropRunning());
     // The drop waits for the helper's answer in the window's own thread: the signal comes from another
     // thread, once the helper runs for the first file, as its pid file shows.

@@ -5,7 +5,9 @@
 #include "ui/Form1.h"
 
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -40,6 +42,27 @@ public:
 
 /// A fresh program folder with the shipped resources, and the main window started on it with
 /// scripted answers to its questions.
+/// Drops `files` on `target` as a file manager does: the drag enters, then the drop lands in the middle of
+/// the box. Gives whether the box took the drag; the drop is only sent when it did.
+inline bool DropFiles(QWidget* target, const QStringList& files, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& file : files) {
+        urls << QUrl::fromLocalFile(file);
+    }
+    data.setUrls(urls);
+    const QPointF centre = QRectF(target->rect()).center();
+    QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, modifiers);
+    QCoreApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) {
+        return false;
+    }
+    QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, modifiers);
+    QCoreApplication::sendEvent(target, &drop);
+    return true;
+}
+
 class WindowFixture
 {
 public:
@@ -110,6 +133,20 @@ public:
     QString DataFile(const char* name) const
     {
         return QDir(m_folder->path()).filePath(QStringLiteral("data/%1").arg(QLatin1String(name)));
+    }
+
+    /// Puts a measuring helper beside the program that writes its process id into the file it gives back and
+    /// then hangs, as a helper stuck on a read does.
+    QString InstallHangingHelper()
+    {
+        QFile helper(ProgramFile("mpeg-corvane-cli"));
+        const QString pidFile = ProgramFile("helper.pid");
+        if (!helper.open(QIODevice::WriteOnly) ||
+            helper.write("#!/bin/sh\necho $$ >'" + pidFile.toLocal8Bit() + "'\nexec sleep 600\n") < 0) {
+            return {};
+        }
+        helper.close();
+        return helper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ? pidFile : QString();
     }
 
     static QByteArray ReadAll(const QString& path)
