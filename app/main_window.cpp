@@ -22,7 +22,10 @@ int main(int argc, char* argv[])
     }
     // From here on, SIGTERM, SIGHUP and SIGINT only wake the event loop, which ends the program as a
     // close of its window does.
-    corvane::platform::TerminationSignals::Install();
+    if (!corvane::platform::TerminationSignals::Install()) {
+        std::cerr << "mpeg-corvane: cannot catch SIGTERM, SIGHUP and SIGINT: ending the program by one of them "
+                     "will not save the plan\n";
+    }
     QApplication app(argc, argv);
     QIcon icon;
     for (const char* size : {"32", "64", "256"}) {
