@@ -22,11 +22,13 @@ std::int64_t SectorsFor(std::int64_t bytes)
 
 } // namespace
 
-SectorCount CountVcdSectors(std::string_view d)
+SectorCount CountVcdSectors(std::string_view stream)
 {
     SectorCount count;
-    const auto n = static_cast<std::int64_t>(d.size());
-    const auto byte = [&d](std::int64_t i) { return static_cast<unsigned char>(d[static_cast<std::size_t>(i)]); };
+    const auto n = static_cast<std::int64_t>(stream.size());
+    const auto byte = [&stream](std::int64_t i) {
+        return static_cast<unsigned char>(stream[static_cast<std::size_t>(i)]);
+    };
     const auto fail = [&count](std::int64_t offset, const std::string& why) {
         count.error = why + " at byte " + std::to_string(offset);
         count.sectors = 0;

@@ -103,7 +103,7 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& args, std::ostr
         std::string_view name = arg;
         if (name.rfind("--", 0) == 0) {
             name.remove_prefix(2);
-        } else if (name.rfind("-", 0) == 0) {
+        } else if (name.rfind('-', 0) == 0) {
             name.remove_prefix(1);
         } else {
             return usage("'" + arg + "': unknown argument");
