@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Set-up, build and run every test. Exits non-zero when anything fails.
-# Under CI (CI=true) the whole suite runs a second time built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and every fuzz target runs for a while.
+# Under CI (CI=true) clang-tidy checks every source, the suite runs a second time built with
+# AddressSanitizer and UndefinedBehaviorSanitizer (the "asan" presets of CMakePresets.json, with their
+# options), and every fuzz target runs for a while.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -25,16 +26,16 @@ stage "tests"
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 
 if [ "${CI:-}" = "true" ]; then
+    stage "clang-tidy"
+    bash tools/clang-tidy.sh build
+
     stage "build with sanitizers"
-    # The sanitizer build is the "asan" preset of CMakePresets.json.
     cmake --preset asan >/dev/null
     cmake --build --preset asan --parallel "$jobs"
 
     stage "tests with sanitizers"
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1 \
-    LSAN_OPTIONS="suppressions=$PWD/tools/lsan-third-party.supp:print_suppressions=0" \
-    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        ctest --test-dir build-asan --output-on-failure --parallel "$jobs" -LE e2e
+    # The sanitizers' options and the tests left out are the test preset's.
+    ctest --preset asan --parallel "$jobs"
 
     stage "fuzzing"
     bash tools/fuzz.sh 20

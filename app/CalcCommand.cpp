@@ -232,7 +232,7 @@ std::optional<CalcOptions> ParseCalcArguments(const std::vector<std::string>& ar
         if (shared == OptionResult::Taken) {
             continue;
         }
-        if (arg.rfind("-", 0) == 0) {
+        if (arg.rfind('-', 0) == 0) {
             error = arg + ": unknown option";
             return std::nullopt;
         }

@@ -323,10 +323,11 @@ int RunFitCommand(const std::vector<std::string>& args, std::ostream& out, std::
     }
 
     if (summary.videoBitrate && *summary.videoBitrate <= 0) {
-        ReportPlan(fit->plan, *h, err, err, "fit", extra, &files);
+        const int status = ReportPlan(fit->plan, *h, err, err, "fit", extra, &files);
         err << "mpeg-corvane-cli fit: the plan leaves no room for video (common rate " << *summary.videoBitrate
             << " kbps): no script\n";
-        return kExitDoesNotFit;
+        // A work file of --save that could not be written comes first, as with --check.
+        return status == kExitFile ? kExitFile : kExitDoesNotFit;
     }
     EncodeJob job;
     job.mode = mode;

@@ -49,7 +49,7 @@ int RunPlanCommand(const std::vector<std::string>& args, std::ostream& out, std:
                 return kExitUsage;
             }
             defaultsFile = args[++i];
-        } else if (arg.rfind("-", 0) == 0) {
+        } else if (arg.rfind('-', 0) == 0) {
             err << "mpeg-corvane-cli plan: " << arg << ": unknown option\n";
             return kExitUsage;
         } else if (workFile) {

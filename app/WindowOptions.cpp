@@ -2,6 +2,9 @@
 
 #include "core/Languages.h"
 #include "core/Version.h"
+#include "settings/DefaultsKeys.h"
+#include "settings/Language.h"
+#include "settings/ProfileStore.h"
 
 #include <algorithm>
 #include <array>
@@ -101,7 +104,7 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& args, std::ostr
         std::string_view name = arg;
         if (name.rfind("--", 0) == 0) {
             name.remove_prefix(2);
-        } else if (name.rfind("-", 0) == 0) {
+        } else if (name.rfind('-', 0) == 0) {
             name.remove_prefix(1);
         } else {
             return usage("'" + arg + "': unknown argument");
@@ -120,6 +123,19 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& args, std::ostr
         return usage("'" + arg + "': unknown option");
     }
     return options;
+}
+
+std::string LanguageNotKeptMessage(const std::string& language, const std::filesystem::path& defaultIni)
+{
+    const auto& key = settings::defaults_keys::kLanguage;
+    if (settings::ReadIni(settings::kDefaultsSection, key.read, key.length, defaultIni) == language) {
+        return {};
+    }
+    // A lone carriage return starts a new line in the program's message boxes.
+    if (language == settings::kJapanese) {
+        return "言語の設定を保存できませんでした:\r" + defaultIni.string() + "\r今回の起動にのみ適用されます。";
+    }
+    return "The language could not be stored in\r" + defaultIni.string() + "\rIt applies to this start only.";
 }
 
 } // namespace corvane::app

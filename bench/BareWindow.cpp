@@ -66,7 +66,7 @@ int main(int argc, char* argv[])
     }
     const QJsonObject list = QJsonDocument::fromJson(in.readAll()).object();
     std::vector<Text> texts;
-    for (const QJsonValue& value : list.value(QStringLiteral("texts")).toArray()) {
+    for (const auto& value : list.value(QStringLiteral("texts")).toArray()) {
         const QJsonObject item = value.toObject();
         Text text;
         text.place = QRect(item.value(QStringLiteral("x")).toInt(), item.value(QStringLiteral("y")).toInt(),
@@ -74,7 +74,7 @@ int main(int argc, char* argv[])
         text.alignment = item.value(QStringLiteral("alignment")).toInt();
         text.font.fromString(item.value(QStringLiteral("font")).toString());
         QStringList families;
-        for (const QJsonValue& family : item.value(QStringLiteral("families")).toArray()) {
+        for (const auto& family : item.value(QStringLiteral("families")).toArray()) {
             families.append(family.toString());
         }
         if (!families.isEmpty()) {

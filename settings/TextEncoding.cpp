@@ -101,6 +101,7 @@ public:
     iconv_t Descriptor() const { return m_descriptor; }
 
 private:
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open gives (iconv_t)-1 on failure, its only way to say so
     static iconv_t InvalidDescriptor() { return reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1)); }
 
     iconv_t m_descriptor;

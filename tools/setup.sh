@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     # build
-    g++ cmake ninja-build pkg-config clang-format git
+    g++ cmake ninja-build pkg-config clang-format clang-tidy git
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
     # sanitizer and fuzz builds

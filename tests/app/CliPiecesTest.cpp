@@ -553,4 +553,40 @@ TEST(SaveOption, NeverThroughALinkNorOverAFolder)
     EXPECT_EQ(folder.Entries(), (std::set<std::string>{"dir.dat", "elsewhere.txt", "link.dat"}));
 }
 
+TEST(SaveOption, AWorkFileThatCannotBeWrittenExitsOneWhateverThePlan)
+{
+    TemporaryFolder folder;
+    // Ten seconds of silence for fit to measure: a 16-bit mono WAV at 8000 Hz.
+    std::string wav("RIFF\x24\x71\x02\x00WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x80\x3e\0\0\x02\0\x10\0"
+                    "data\x00\x71\x02\x00",
+                    44);
+    wav.append(160000, '\0');
+    WriteBytes(folder / "ten.wav", wav);
+    const std::string file = " '" + (folder / "ten.wav").string() + "'";
+    const std::string noRoom = " --target hdd --media-size 0.01";
+    struct Case
+    {
+        std::string arguments;
+        int exitWhenSaved; // with a work file that can be written
+    };
+    const Case cases[] = {
+        {"calc --check" + noRoom + " 3600", 3},
+        {"fit" + file, 0},
+        {"fit --check" + noRoom + file, 3},
+        {"fit --ffmpeg" + noRoom + file, 3},
+    };
+    for (const auto& c : cases) {
+        const auto saved = folder / "saved.dat";
+        const ProcessResult written = RunCli(c.arguments + " --save '" + saved.string() + "'");
+        EXPECT_EQ(written.exitCode, c.exitWhenSaved) << c.arguments << ": " << written.err;
+        EXPECT_TRUE(std::filesystem::remove(saved)) << c.arguments;
+
+        // The file comes first: "cannot be written" (1), never "does not fit" (3).
+        const auto nowhere = folder / "no" / "such.dat";
+        const ProcessResult failed = RunCli(c.arguments + " --save '" + nowhere.string() + "'");
+        EXPECT_EQ(failed.exitCode, 1) << c.arguments;
+        EXPECT_NE(failed.err.find(nowhere.string()), std::string::npos) << c.arguments << ": " << failed.err;
+    }
+}
+
 } // namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 // libICE's own switch (also used by desktop session managers) to listen on local sockets only.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the name is libICE's, declared here as its header does not
 extern "C" void _IceTransNoListen(const char* protocol);
 
 namespace {
