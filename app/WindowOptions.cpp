@@ -132,7 +132,7 @@ std::string LanguageNotKeptMessage(const std::string& language, const std::files
         return {};
     }
     // A lone carriage return starts a new line in the program's message boxes.
-    if (language == settings::kJapanese) {
+    if (language == core::kJapanese) {
         return "言語の設定を保存できませんでした:\r" + defaultIni.string() + "\r今回の起動にのみ適用されます。";
     }
     return "The language could not be stored in\r" + defaultIni.string() + "\rIt applies to this start only.";

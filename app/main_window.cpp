@@ -46,7 +46,7 @@ int main(int argc, char* argv[])
             if (!message.empty()) {
                 std::cerr << "mpeg-corvane: --language " << language << ": could not be stored in "
                           << defaultIni.string() << "; it applies to this start only\n";
-                window.Core().prompts().MsgBox(message, corvane::core::MessageButtons::Ok);
+                window.Core().Prompts().MsgBox(message, corvane::core::MessageButtons::Ok);
             }
         });
     }
