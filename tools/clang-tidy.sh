@@ -32,5 +32,5 @@ for log in "$logs"/*.log; do
         status=1
     fi
 done
-echo "clang-tidy ($("$tool" --version | sed -nE 's/.*LLVM version ([0-9.]+).*/\1/p')): ${#files[@]} files, $([ "$status" -eq 0 ] && echo "nothing found" || echo "findings above")"
+echo "clang-tidy $("$tool" --version | sed -nE 's/.*LLVM version ([0-9.]+).*/\1/p') over ${#files[@]} files: $([ "$status" -eq 0 ] && echo "nothing found" || echo "findings above")"
 exit "$status"
