@@ -17,6 +17,8 @@ set -u
 repo=$(cd "$(dirname "$0")/.." && pwd)
 size_mb=${1:-1100}
 build=${2:-$repo/build}
+# shellcheck source=require_built.sh
+source "$repo/bench/require_built.sh"
 cli=${CORVANE_CLI:-$build/bin/mpeg-corvane-cli}
 readonly kSector=2324 kHole=$((5 * 1024 * 1024 * 1024))
 
@@ -24,10 +26,7 @@ readonly kSector=2324 kHole=$((5 * 1024 * 1024 * 1024))
     echo "usage: $0 [SIZE_MB [BUILD_DIR]]" >&2
     exit 2
 }
-[ -x "$cli" ] || {
-    echo "error: $cli is missing: build first (cmake --build $build)" >&2
-    exit 1
-}
+require_built "$build" "$cli"
 for tool in ffmpeg /usr/bin/time truncate; do
     command -v "$tool" >/dev/null || {
         echo "error: $tool is needed" >&2

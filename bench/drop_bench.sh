@@ -14,18 +14,15 @@ set -u
 repo=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-5}
 build=${2:-$repo/build}
+# shellcheck source=require_built.sh
+source "$repo/bench/require_built.sh"
 readonly kFiles=70
 
 [[ $runs =~ ^[1-9][0-9]*$ ]] || {
     echo "usage: $0 [RUNS [BUILD_DIR]]" >&2
     exit 2
 }
-for f in "$build/bin/mpeg-corvane-cli" "$build/bench/corvane_bench_drop"; do
-    [ -x "$f" ] || {
-        echo "error: $f is missing: build first (cmake --build $build)" >&2
-        exit 1
-    }
-done
+require_built "$build" "$build/bin/mpeg-corvane-cli" "$build/bench/corvane_bench_drop"
 # shellcheck source=../tests/support/private_desktop.sh
 source "$repo/tests/support/private_desktop.sh"
 require_tools ffmpeg Xvfb openbox wmctrl

@@ -13,6 +13,8 @@ set -u
 repo=$(cd "$(dirname "$0")/.." && pwd)
 size_mb=${1:-500}
 build=${2:-$repo/build}
+# shellcheck source=require_built.sh
+source "$repo/bench/require_built.sh"
 readonly kTargetMs=1000 kTargetMiB=100
 
 [[ $size_mb =~ ^[1-9][0-9]*$ ]] || {
@@ -20,10 +22,7 @@ readonly kTargetMs=1000 kTargetMiB=100
     exit 2
 }
 bench="$build/bench/corvane_bench_large_files"
-[ -x "$bench" ] || {
-    echo "error: $bench is missing: build first (cmake --build $build)" >&2
-    exit 1
-}
+require_built "$build" "$bench"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/corvane-large.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT

@@ -18,6 +18,8 @@ set -u
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$repo/build}
+# shellcheck source=require_built.sh
+source "$repo/bench/require_built.sh"
 media=${2:-}
 runs=${3:-3}
 readonly kFilesPerKind=40
@@ -29,12 +31,7 @@ readonly kToleranceSeconds=0.010
 }
 cli=$build/bin/mpeg-corvane-cli
 floor=$build/bench/corvane_bench_probe_floor
-for f in "$cli" "$floor"; do
-    [ -x "$f" ] || {
-        echo "error: $f is missing: build first (cmake --build $build)" >&2
-        exit 1
-    }
-done
+require_built "$build" "$cli" "$floor"
 
 if ! command -v ffmpeg >/dev/null || ! command -v ffprobe >/dev/null; then
     echo "ffmpeg is not installed; installing it with apt-get" >&2

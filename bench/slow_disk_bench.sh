@@ -20,6 +20,8 @@ set -u
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$repo/build}
+# shellcheck source=require_built.sh
+source "$repo/bench/require_built.sh"
 seconds=${2:-240}
 mbits=${3:-15}
 readonly kUsbBytesPerSecond=30000000 kStallSeconds=30
@@ -30,12 +32,7 @@ disk_tool=$build/tests/media/corvane_slow_disk
     echo "usage: $0 [BUILD_DIR [SECONDS [MBITS]]]" >&2
     exit 2
 }
-for f in "$cli" "$disk_tool"; do
-    [ -x "$f" ] || {
-        echo "error: $f is missing: build first (cmake --build $build)" >&2
-        exit 1
-    }
-done
+require_built "$build" "$cli" "$disk_tool"
 [ "$(id -u)" -eq 0 ] || {
     echo "error: mounting the slow disks takes root" >&2
     exit 1

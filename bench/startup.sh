@@ -23,6 +23,8 @@ set -u
 repo=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-10}
 build=${2:-$repo/build}
+# shellcheck source=require_built.sh
+source "$repo/bench/require_built.sh"
 readonly kSettleSeconds=0.5 # after the map: the first paint and the events behind it
 readonly kTimeTarget=1.2
 readonly kMemoryTarget=1.15
@@ -31,12 +33,8 @@ readonly kMemoryTarget=1.15
     echo "usage: $0 [RUNS [BUILD_DIR]]" >&2
     exit 2
 }
-for f in "$build/bin/mpeg-corvane" "$build/bench/corvane_bench_bare_window" "$build/bench/corvane_bench_window_texts"; do
-    [ -x "$f" ] || {
-        echo "error: $f is missing: build first (cmake --build $build)" >&2
-        exit 1
-    }
-done
+require_built "$build" "$build/bin/mpeg-corvane" "$build/bench/corvane_bench_bare_window" \
+    "$build/bench/corvane_bench_window_texts"
 # shellcheck source=../tests/support/private_desktop.sh
 source "$(dirname "$0")/../tests/support/private_desktop.sh"
 require_tools Xvfb openbox xev xwininfo xprop wmctrl stdbuf python3
