@@ -37,6 +37,13 @@ UpDownControl::UpDownControl(QWidget* parent)
 
 UpDownControl::~UpDownControl() = default;
 
+void UpDownControl::SetAccessibleNames(const QString& name, const QString& up, const QString& down)
+{
+    setAccessibleName(name);
+    m_up->setAccessibleName(up);
+    m_down->setAccessibleName(down);
+}
+
 void UpDownControl::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
