@@ -29,8 +29,8 @@ struct Named
 
 // clang-format off
 constexpr std::array<Named, 17> kPlainNames{{
-    {ControlNamed("MSize"),        {"メディアサイズ（MB）", "Media size in MB"}},
-    {ControlNamed("LblAllABit"),   {"共通のオーディオビットレート（kbps）", "Common audio bitrate in kbps"}},
+    {ControlNamed("MSize"),        {"メディア容量（MB）", "Media size in MB"}},
+    {ControlNamed("LblAllABit"),   {"共通の音声ビットレート（kbps）", "Common audio bitrate in kbps"}},
     {ControlNamed("OptFormat(0)"), {"出力先：VideoCD", "Target: VideoCD"}},
     {ControlNamed("OptFormat(1)"), {"出力先：HDD", "Target: hard disk (HDD)"}},
     {ControlNamed("OptByte(0)"),   {"1KB＝1000バイト", "1 KB = 1000 bytes"}},
@@ -39,8 +39,8 @@ constexpr std::array<Named, 17> kPlainNames{{
     {ControlNamed("OptMpeg(0)"),   {"MPEGモード：VCD", "MPEG mode: VCD"}},
     {ControlNamed("OptMpeg(4)"),   {"MPEGモード：Mpeg2", "MPEG mode: Mpeg2"}},
     {ControlNamed("OptMpeg(1)"),   {"MPEGモード：SVCD", "MPEG mode: SVCD"}},
-    {ControlNamed("OptMpeg(2)"),   {"MPEGモード：User（多重化率を指定）", "MPEG mode: User (own mux ratio)"}},
-    {ControlNamed("ChkOnTop"),     {"ウィンドウを常に手前に表示", "Keep the window on top"}},
+    {ControlNamed("OptMpeg(2)"),   {"MPEGモード：User（多重化係数を指定）", "MPEG mode: User (own mux ratio)"}},
+    {ControlNamed("ChkOnTop"),     {"ウィンドウを最前面に表示", "Keep the window on top"}},
     {ControlNamed("Frame1(0)"),    {"トラック", "Tracks"}},
     {ControlNamed("Frame2(0)"),    {"MPEGモード", "MPEG mode"}},
     {ControlNamed("Frame2(1)"),    {"出力先", "Target"}},
@@ -49,24 +49,24 @@ constexpr std::array<Named, 17> kPlainNames{{
 }};
 
 constexpr std::array<Named, 9> kArrayNames{{
-    {ControlOrArrayNamed("VideoCHK"),   {"トラック# ビデオビットレート固定", "Track #, fixed video bitrate"}},
-    {ControlOrArrayNamed("VideoBit"),   {"トラック# ビデオビットレート（kbps）", "Track #, video bitrate in kbps"}},
-    {ControlOrArrayNamed("AudioCHK"),   {"トラック# 個別のオーディオビットレート", "Track #, own audio bitrate"}},
-    {ControlOrArrayNamed("AudioBit"),   {"トラック# オーディオビットレート（kbps）", "Track #, audio bitrate in kbps"}},
-    {ControlOrArrayNamed("LengthS"),    {"トラック# 長さ（秒）", "Track #, length in seconds"}},
+    {ControlOrArrayNamed("VideoCHK"),   {"トラック# 映像ビットレート固定", "Track #, fixed video bitrate"}},
+    {ControlOrArrayNamed("VideoBit"),   {"トラック# 映像ビットレート（kbps）", "Track #, video bitrate in kbps"}},
+    {ControlOrArrayNamed("AudioCHK"),   {"トラック# 個別の音声ビットレート", "Track #, own audio bitrate"}},
+    {ControlOrArrayNamed("AudioBit"),   {"トラック# 音声ビットレート（kbps）", "Track #, audio bitrate in kbps"}},
+    {ControlOrArrayNamed("LengthS"),    {"トラック# 時間（秒）", "Track #, length in seconds"}},
     {ControlOrArrayNamed("InfoLabel"),  {"トラック# サイズ（MB）", "Track #, size in MB"}},
     {ControlOrArrayNamed("CmdSave"),    {"スロット#に保存（バンク%）", "Save slot #, bank %"}},
-    {ControlOrArrayNamed("CmdLoad"),    {"スロット#を読み込み（バンク%）", "Load slot #, bank %"}},
+    {ControlOrArrayNamed("CmdLoad"),    {"スロット#を読込（バンク%）", "Load slot #, bank %"}},
     {ControlOrArrayNamed("ChangePage"), {"ページ：トラック#～%", "Page: tracks # to %"}},
 }};
 
 // What each spin steps; its arrows say which way.
 constexpr std::array<Named, 5> kSpinSubjects{{
-    {ControlNamed("UpDown1"),            {"メディアサイズ", "Media size"}},
-    {ControlNamed("UDAllAudioBit"),      {"共通のオーディオビットレート", "Common audio bitrate"}},
-    {ControlOrArrayNamed("UDVideoBit"),  {"トラック#のビデオビットレート", "Track # video bitrate"}},
-    {ControlOrArrayNamed("UDAudioBit"),  {"トラック#のオーディオビットレート", "Track # audio bitrate"}},
-    {ControlOrArrayNamed("UDLength"),    {"トラック#の長さ", "Track # length"}},
+    {ControlNamed("UpDown1"),            {"メディア容量", "Media size"}},
+    {ControlNamed("UDAllAudioBit"),      {"共通の音声ビットレート", "Common audio bitrate"}},
+    {ControlOrArrayNamed("UDVideoBit"),  {"トラック#の映像ビットレート", "Track # video bitrate"}},
+    {ControlOrArrayNamed("UDAudioBit"),  {"トラック#の音声ビットレート", "Track # audio bitrate"}},
+    {ControlOrArrayNamed("UDLength"),    {"トラック#の時間", "Track # length"}},
 }};
 
 constexpr Texts kSpinName{"#の増減", "# arrows"};
