@@ -662,10 +662,11 @@ void QtView::SetAccessibleName(std::string_view name, const core::AccessibleName
     if (widget == nullptr) {
         return;
     }
+    // A page switch names every row again, mostly as they were: only a change is announced.
     if (auto* spin = qobject_cast<UpDownControl*>(widget)) {
         spin->SetAccessibleNames(ToQt(accessible.name), ToQt(accessible.up), ToQt(accessible.down));
-    } else {
-        widget->setAccessibleName(ToQt(accessible.name));
+    } else if (const QString named = ToQt(accessible.name); widget->accessibleName() != named) {
+        widget->setAccessibleName(named);
     }
 }
 

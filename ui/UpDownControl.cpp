@@ -2,6 +2,8 @@
 
 #include <QToolButton>
 
+#include <utility>
+
 namespace corvane::ui {
 
 namespace {
@@ -39,9 +41,12 @@ UpDownControl::~UpDownControl() = default;
 
 void UpDownControl::SetAccessibleNames(const QString& name, const QString& up, const QString& down)
 {
-    setAccessibleName(name);
-    m_up->setAccessibleName(up);
-    m_down->setAccessibleName(down);
+    const std::pair<QWidget*, const QString*> parts[] = {{this, &name}, {m_up, &up}, {m_down, &down}};
+    for (const auto& [part, named] : parts) {
+        if (part->accessibleName() != *named) {
+            part->setAccessibleName(*named);
+        }
+    }
 }
 
 void UpDownControl::resizeEvent(QResizeEvent* event)
