@@ -1,5 +1,6 @@
 #include "core/Form1Core.h"
 
+#include "core/AccessibleNames.h"
 #include "core/Controls.h"
 #include "core/NumberText.h"
 #include "core/Version.h"
@@ -176,6 +177,8 @@ void Form1Core::ShowPage(int page)
         m_view.SetText(RowControl("TrackNoLabel", k), number.substr(number.size() - 2));
     }
     m_plan.Page = static_cast<std::int16_t>(page);
+    NameRows({"VideoCHK", "VideoBit", "UDVideoBit", "AudioCHK", "AudioBit", "UDAudioBit", "LengthS", "UDLength",
+              "InfoLabel"});
     RefreshDisplay(true);
 }
 
@@ -229,6 +232,27 @@ void Form1Core::ShowSlotBank(int bank)
         m_view.SetEnabled(RowControl("CmdLoad", k), m_workSlots[static_cast<std::size_t>(bank * kRowCount + k)].Exists);
     }
     m_bankSwitched = bank != 0;
+    m_slotBank = bank;
+    NameRows({"CmdSave", "CmdLoad"});
+}
+
+void Form1Core::NameControls()
+{
+    m_namesLanguage = m_currentLanguage;
+    for (const ControlSpec& control : MainWindowControls()) {
+        m_view.SetAccessibleName(control.name,
+                                 AccessibleNameOf(control.name, m_namesLanguage, m_plan.Page, m_slotBank));
+    }
+}
+
+void Form1Core::NameRows(std::initializer_list<std::string_view> arrays)
+{
+    for (const std::string_view array : arrays) {
+        for (int k = 0; k < kRowCount; ++k) {
+            const std::string& name = RowName(array, k);
+            m_view.SetAccessibleName(name, AccessibleNameOf(name, m_namesLanguage, m_plan.Page, m_slotBank));
+        }
+    }
 }
 
 void Form1Core::OnCommonAudioBitrateChanged()

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -99,8 +100,14 @@ public:
     void RequestClose() { m_closeRequested = true; }
 
     /// Shows bank `bank` (0, 1 or 2) of the slots on both button rows: captions "k", "1k" or "2k", and
-    /// each load button enabled exactly when the slot it shows exists.
+    /// each load button enabled exactly when the slot it shows exists. The buttons' accessible names
+    /// follow.
     void ShowSlotBank(int bank);
+
+    /// Gives every control its accessible name in the current language, which stays the names' language
+    /// until the next call, as the captions keep theirs until the next start. `ShowPage` and
+    /// `ShowSlotBank` rename the rows and the slot buttons they change.
+    void NameControls();
 
     /// Makes every track usable and clears both re-entry flags, as the start does before its Clear.
     void ResetForStart();
@@ -118,7 +125,7 @@ public:
     /// Writes the plan into the controls. A full refresh also rewrites the audio and length boxes, the
     /// video boxes of fixed tracks and the medium size from the plan; otherwise they keep what was typed.
     void RefreshDisplay(bool fullRefresh);
-    /// Shows page `page` (0..6) of ten tracks.
+    /// Shows page `page` (0..6) of ten tracks; the rows' accessible names name its tracks.
     void ShowPage(int page);
     /// Resets the plan from the default fields and shows page 1, without calculating.
     void Clear();
@@ -128,6 +135,9 @@ public:
     void OnCommonAudioBitrateChanged();
 
 private:
+    /// Names the controls of the arrays `arrays` ("LengthS", ...) for the page and the bank shown.
+    void NameRows(std::initializer_list<std::string_view> arrays);
+
     core::View& m_view;
     core::Prompts& m_prompts;
     PlanState m_plan;
@@ -138,6 +148,8 @@ private:
     SavedWindowPlace m_savedPlace;
     std::array<WorkSlot, kSlotCount> m_workSlots{};
     bool m_bankSwitched = false;
+    int m_slotBank = 0;
+    std::string m_namesLanguage{kJapanese};
     bool m_dropRunning = false;
     bool m_closeRequested = false;
 };

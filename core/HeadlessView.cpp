@@ -259,6 +259,16 @@ bool HeadlessView::OpenDocument(const std::string& path)
     return true;
 }
 
+void HeadlessView::SetAccessibleName(std::string_view name, const AccessibleName& accessible)
+{
+    State(name).accessible = accessible;
+}
+
+void HeadlessView::SetAccessibleDescription(std::string_view name, std::string_view description)
+{
+    State(name).description = description;
+}
+
 void HeadlessView::RunPosted()
 {
     while (!m_posted.empty()) {

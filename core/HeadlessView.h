@@ -38,6 +38,8 @@ public:
     void Post(std::function<void()> task) override;
     void CloseWindow() override;
     bool OpenDocument(const std::string& path) override;
+    void SetAccessibleName(std::string_view name, const AccessibleName& accessible) override;
+    void SetAccessibleDescription(std::string_view name, std::string_view description) override;
 
     // The user's actions.
 
@@ -95,6 +97,9 @@ public:
     /// The documents opened with the desktop, in order.
     const std::vector<std::string>& OpenedDocuments() const { return m_opened; }
     void SetClipboardText(std::string text) { m_clipboard = std::move(text); }
+    /// What a screen reader would be told of a control.
+    const AccessibleName& AccessibleNameOf(std::string_view name) const { return State(name).accessible; }
+    const std::string& AccessibleDescription(std::string_view name) const { return State(name).description; }
 
 private:
     struct ControlState
@@ -106,6 +111,8 @@ private:
         bool enabled = true;
         int cursor = 0; ///< the caret, in characters
         int anchor = 0; ///< the other end of the selection; the caret itself when nothing is selected
+        AccessibleName accessible;
+        std::string description;
     };
 
     ControlState& State(std::string_view name);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/AccessibleNames.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -56,6 +58,13 @@ public:
 
     /// Opens a document with the desktop's handler for its type. Gives false when that failed.
     virtual bool OpenDocument(const std::string& path) = 0;
+
+    /// What a screen reader says the control is; an empty name leaves it to the control's caption or
+    /// text. Raises nothing.
+    virtual void SetAccessibleName(std::string_view name, const AccessibleName& accessible) = 0;
+    /// What more a screen reader can read of the control: its balloon text, lines apart by line
+    /// feeds. Raises nothing.
+    virtual void SetAccessibleDescription(std::string_view name, std::string_view description) = 0;
 
 protected:
     View() = default;

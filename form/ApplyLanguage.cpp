@@ -3,6 +3,7 @@
 #include "core/Controls.h"
 #include "core/Plan.h"
 #include "core/View.h"
+#include "form/ToolTips.h"
 #include "settings/Language.h"
 
 #include <array>
@@ -74,6 +75,21 @@ void ApplyLanguage(core::View& view, const LanguageTexts& texts)
         } else {
             view.SetText(caption.control, text);
         }
+    }
+}
+
+void ApplyAccessibleDescriptions(core::View& view, const LanguageTexts& texts)
+{
+    for (const ToolTip& tip : MainWindowToolTips(texts)) {
+        std::string description;
+        for (std::size_t i = 0; i < tip.text.size(); ++i) {
+            if (tip.text[i] != '\r') {
+                description += tip.text[i];
+            } else if (i + 1 == tip.text.size() || tip.text[i + 1] != '\n') {
+                description += '\n';
+            }
+        }
+        view.SetAccessibleDescription(tip.control, description);
     }
 }
 

@@ -17,4 +17,9 @@ using settings::LanguageTexts;
 /// key leaves an empty caption; "1KB=" and the fixed texts are not in the file.
 void ApplyLanguage(core::View& view, const LanguageTexts& texts);
 
+/// Gives every control with a balloon tip that tip's text as its accessible description, with line
+/// feeds for its line breaks, whether or not the balloons are switched on: a screen reader reads it
+/// only when asked to.
+void ApplyAccessibleDescriptions(core::View& view, const LanguageTexts& texts);
+
 } // namespace corvane::form

@@ -142,10 +142,12 @@ bool FormLogic::StartUp(const StartOptions& options)
         m_core.SetLanguage(language);
         const settings::LanguageTexts texts = settings::ReadLanguageTexts(language, paths.LanguageIniPath);
         ApplyLanguage(m_core.View(), texts);
+        ApplyAccessibleDescriptions(m_core.View(), texts);
         if (options.languageTexts != nullptr) {
             *options.languageTexts = texts;
         }
     }
+    m_core.NameControls();
     // The rows are built with the window; Clear shows the empty plan with the defaults.
     m_core.Clear();
     if (options.programFolder) {

@@ -20,6 +20,8 @@ packages=(
     ffmpeg vcdimager
     # end-to-end tests of the real window (libsm-dev: a small session manager for the session's end)
     xvfb xauth openbox xdotool wmctrl x11-utils libsm-dev
+    # the real window read over the accessibility bus, as a screen reader reads it
+    dbus-daemon at-spi2-core python3-pyatspi
     # checks of the installed desktop entry and metainfo
     desktop-file-utils appstream
 )

@@ -3,6 +3,7 @@
 #include "core/DisplayText.h"
 #include "core/Events.h"
 #include "core/NumericEditing.h"
+#include "ui/Accessibility.h"
 #include "ui/Contrast.h"
 #include "ui/FieldEdit.h"
 #include "ui/FigureWidgets.h"
@@ -95,6 +96,8 @@ QtView::~QtView() = default;
 
 void QtView::Build(const std::vector<core::ControlSpec>& controls)
 {
+    // Before the first widget: the options and the focus sink are seen in their own way.
+    InstallAccessibility();
     m_client = new QWidget(&m_window);
     m_client->setObjectName(QStringLiteral("client"));
     m_window.setCentralWidget(m_client);
@@ -199,6 +202,7 @@ QWidget* QtView::CreateWidget(const core::ControlSpec& design, QWidget* parent)
     }
     case ControlKind::Option: {
         auto* button = new QPushButton(text, parent);
+        ShowAsRadioButton(*button);
         button->setCheckable(true);
         button->setChecked(design.selected);
         const QString groupName = ToQt(core::ArrayNameOf(design.name));
@@ -220,6 +224,10 @@ QWidget* QtView::CreateWidget(const core::ControlSpec& design, QWidget* parent)
     }
     case ControlKind::Button:
         widget = new QPushButton(text, parent);
+        if (design.name == core::kFocusSink) {
+            // It only holds the focus the program moves away: nothing a screen reader should offer.
+            HideFromAccessibility(*widget);
+        }
         break;
     case ControlKind::Frame:
         widget = new QGroupBox(text, parent);
@@ -646,6 +654,27 @@ void QtView::CloseWindow()
 bool QtView::OpenDocument(const std::string& path)
 {
     return OpenWithDesktop(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+void QtView::SetAccessibleName(std::string_view name, const core::AccessibleName& accessible)
+{
+    QWidget* widget = Find(name).widget;
+    if (widget == nullptr) {
+        return;
+    }
+    // A page switch names every row again, mostly as they were: only a change is announced.
+    if (auto* spin = qobject_cast<UpDownControl*>(widget)) {
+        spin->SetAccessibleNames(ToQt(accessible.name), ToQt(accessible.up), ToQt(accessible.down));
+    } else if (const QString named = ToQt(accessible.name); widget->accessibleName() != named) {
+        widget->setAccessibleName(named);
+    }
+}
+
+void QtView::SetAccessibleDescription(std::string_view name, std::string_view description)
+{
+    if (QWidget* widget = Find(name).widget) {
+        widget->setAccessibleDescription(ToQt(description));
+    }
 }
 
 void QtView::SetTopMost(int state)

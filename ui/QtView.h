@@ -64,6 +64,8 @@ public:
     void Post(std::function<void()> task) override;
     void CloseWindow() override;
     bool OpenDocument(const std::string& path) override;
+    void SetAccessibleName(std::string_view name, const core::AccessibleName& accessible) override;
+    void SetAccessibleDescription(std::string_view name, std::string_view description) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

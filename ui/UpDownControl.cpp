@@ -2,6 +2,8 @@
 
 #include <QToolButton>
 
+#include <utility>
+
 namespace corvane::ui {
 
 namespace {
@@ -36,6 +38,16 @@ UpDownControl::UpDownControl(QWidget* parent)
 }
 
 UpDownControl::~UpDownControl() = default;
+
+void UpDownControl::SetAccessibleNames(const QString& name, const QString& up, const QString& down)
+{
+    const std::pair<QWidget*, const QString*> parts[] = {{this, &name}, {m_up, &up}, {m_down, &down}};
+    for (const auto& [part, named] : parts) {
+        if (part->accessibleName() != *named) {
+            part->setAccessibleName(*named);
+        }
+    }
+}
 
 void UpDownControl::resizeEvent(QResizeEvent* event)
 {

@@ -21,6 +21,8 @@ public:
     ~UpDownControl() override;
 
     void setStepHandler(std::function<void(bool up)> handler) { m_step = std::move(handler); }
+    /// What a screen reader says the spin and each of its arrows is.
+    void SetAccessibleNames(const QString& name, const QString& up, const QString& down);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

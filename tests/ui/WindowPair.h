@@ -319,6 +319,18 @@ public:
             const std::string& name = design.name;
             differ(name + " text", h.Text(name), q.Text(name));
             differ(name + " enabled", std::to_string(h.Enabled(name)), std::to_string(q.Enabled(name)));
+            if (const QWidget* widget = q.Widget(name)) {
+                const core::AccessibleName& named = h.AccessibleNameOf(name);
+                differ(name + " accessible name", named.name, widget->accessibleName().toStdString());
+                differ(name + " description", h.AccessibleDescription(name),
+                       widget->accessibleDescription().toStdString());
+                if (design.kind == ControlKind::Spin) {
+                    for (const QToolButton* arrow : widget->findChildren<QToolButton*>()) {
+                        differ(name + " arrow", arrow->arrowType() == Qt::UpArrow ? named.up : named.down,
+                               arrow->accessibleName().toStdString());
+                    }
+                }
+            }
             if (design.kind == ControlKind::CheckBox) {
                 differ(name + " value", std::to_string(h.Value(name)), std::to_string(q.Value(name)));
             } else if (design.kind == ControlKind::Option) {
