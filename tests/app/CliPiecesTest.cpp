@@ -3,7 +3,9 @@
 #include "ScriptedPrompts.h"
 #include "TemporaryFolder.h"
 #include "app/CalcCommand.h"
+#include "app/CheckCommand.h"
 #include "app/FfmpegScript.h"
+#include "app/FitCommand.h"
 #include "core/Controls.h"
 #include "core/Paths.h"
 #include "disc/PlanSummary.h"
@@ -18,6 +20,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -553,15 +556,20 @@ TEST(SaveOption, NeverThroughALinkNorOverAFolder)
     EXPECT_EQ(folder.Entries(), (std::set<std::string>{"dir.dat", "elsewhere.txt", "link.dat"}));
 }
 
-TEST(SaveOption, AWorkFileThatCannotBeWrittenExitsOneWhateverThePlan)
+// Ten seconds of silence for fit to measure: a 16-bit mono WAV at 8000 Hz.
+void WriteTenSecondWav(const std::filesystem::path& path)
 {
-    TemporaryFolder folder;
-    // Ten seconds of silence for fit to measure: a 16-bit mono WAV at 8000 Hz.
     std::string wav("RIFF\x24\x71\x02\x00WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x80\x3e\0\0\x02\0\x10\0"
                     "data\x00\x71\x02\x00",
                     44);
     wav.append(160000, '\0');
-    WriteBytes(folder / "ten.wav", wav);
+    WriteBytes(path, wav);
+}
+
+TEST(SaveOption, AWorkFileThatCannotBeWrittenExitsOneWhateverThePlan)
+{
+    TemporaryFolder folder;
+    WriteTenSecondWav(folder / "ten.wav");
     const std::string file = " '" + (folder / "ten.wav").string() + "'";
     const std::string noRoom = " --target hdd --media-size 0.01";
     struct Case
@@ -587,6 +595,58 @@ TEST(SaveOption, AWorkFileThatCannotBeWrittenExitsOneWhateverThePlan)
         EXPECT_EQ(failed.exitCode, 1) << c.arguments;
         EXPECT_NE(failed.err.find(nowhere.string()), std::string::npos) << c.arguments << ": " << failed.err;
     }
+}
+
+TEST(CommandsInProcess, CheckAndFitAnswerAsTheCommandLineDoes)
+{
+    TemporaryFolder folder;
+    WriteTenSecondWav(folder / "ten.wav");
+    const auto mpg = (folder / "three.mpg").string();
+    ::close(OpenSectorsFile(mpg, 3));
+    WriteBytes(folder / "text.mpg", "no pictures here\n");
+    const auto wav = (folder / "ten.wav").string();
+    const auto text = (folder / "text.mpg").string();
+    const std::vector<std::vector<std::string>> commands{
+        {"check", mpg},
+        {"check", "--json", "--target", "hdd", mpg, mpg},
+        {"check", "--media-size", "0.5", "--", mpg},
+        {"check", text},
+        {"check", "--bogus", mpg},
+        {"check", "--help"},
+        {"fit", wav},
+        {"fit", "--json", "--target", "hdd", "--media-size", "1", wav + ":128"},
+        {"fit", "--authoring-exact", "--check", "--media-size", "2", wav},
+        {"fit", "--ffmpeg", "--out-dir", folder.Path().string(), "--mode", "svcd", wav},
+        {"fit", "--ffmpeg", "--media-size", "0.01", wav},
+        {"fit", text},
+        {"fit", "--out-dir", ".", wav},
+    };
+    for (const auto& command : commands) {
+        const std::vector<std::string> args(command.begin() + 1, command.end());
+        std::ostringstream out;
+        std::ostringstream err;
+        const int exitCode =
+            command[0] == "check" ? cli::RunCheckCommand(args, out, err) : cli::RunFitCommand(args, out, err);
+        std::string words;
+        for (const auto& word : command) {
+            words += " " + cli::ShellQuote(word);
+        }
+        const ProcessResult run = RunCli(words);
+        EXPECT_EQ(exitCode, run.exitCode) << words;
+        EXPECT_EQ(out.str(), run.out) << words;
+        EXPECT_EQ(err.str(), run.err) << words;
+    }
+
+    // The steps on their own: the figures before any printing.
+    std::string error;
+    const auto options = cli::ParseCheckArguments({"--media-size", "1", mpg}, error);
+    ASSERT_TRUE(options) << error;
+    const auto result = cli::RunCheck(*options, error);
+    ASSERT_TRUE(result) << error;
+    EXPECT_EQ(result->total, 3 + 225 + 450);
+    EXPECT_EQ(result->capacity, 512);
+    EXPECT_FALSE(cli::RunCheck({.mediaMB = 1, .files = {mpg, text}}, error));
+    EXPECT_EQ(error, text + ": cannot go on a VideoCD: no MPEG start code at byte 0");
 }
 
 } // namespace
