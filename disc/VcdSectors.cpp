@@ -271,28 +271,32 @@ bool VcdSectorCounter::ClosePack()
     return true;
 }
 
-SectorCount VcdSectorCounter::Finish()
+// What the stream's end cuts short: a start code before its code byte, a header, a packet. False when
+// it cuts something.
+bool VcdSectorCounter::EndsWhole()
 {
-    if (!m_failed && m_walker.PrefixPending()) {
+    if (m_walker.PrefixPending()) {
         const std::int64_t prefixStart = m_pos - kPrefixBytes;
-        if (EndZeroRun(prefixStart - m_walker.Zeros(), m_walker.Zeros(), false)) {
-            Fail(prefixStart, "no MPEG start code");
-        }
+        return EndZeroRun(prefixStart - m_walker.Zeros(), m_walker.Zeros(), false) &&
+               Fail(prefixStart, "no MPEG start code");
     }
-    if (!m_failed && m_headSize > 0) {
+    if (m_headSize > 0) {
         const auto code = static_cast<unsigned char>(m_head[3]);
         if (code != kPackCode) {
-            Fail(m_headStart, "a truncated packet");
-        } else if (m_headSize >= kMpeg2PackHeader && IsMpeg2Pack(m_head)) {
-            Fail(m_headStart, "a pack header cut inside its stuffing");
-        } else {
-            Fail(m_headStart, "a truncated pack header");
+            return Fail(m_headStart, "a truncated packet");
         }
+        if (m_headSize >= kMpeg2PackHeader && IsMpeg2Pack(m_head)) {
+            return Fail(m_headStart, "a pack header cut inside its stuffing");
+        }
+        return Fail(m_headStart, "a truncated pack header");
     }
-    if (!m_failed && m_skip > 0) {
-        Fail(m_packetStart, "a truncated packet");
-    }
-    if (!m_failed && EndZeroRun(m_pos - m_walker.Zeros(), m_walker.Zeros(), true) && ClosePack() && !m_anyPack) {
+    return m_skip == 0 || Fail(m_packetStart, "a truncated packet");
+}
+
+SectorCount VcdSectorCounter::Finish()
+{
+    if (!m_failed && EndsWhole() && EndZeroRun(m_pos - m_walker.Zeros(), m_walker.Zeros(), true) && ClosePack() &&
+        !m_anyPack) {
         Fail(-1, "no MPEG pack");
     }
     return m_count;

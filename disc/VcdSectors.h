@@ -52,6 +52,7 @@ private:
     bool TakeOutsideUnit(std::span<const std::uint8_t> piece, std::size_t& i);
     bool EndZeroRun(std::int64_t start, std::int64_t length, bool atEnd);
     bool ClosePack();
+    bool EndsWhole();
     bool Fail(std::int64_t offset, const std::string& why);
 
     SectorCount m_count;
