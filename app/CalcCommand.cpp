@@ -1,12 +1,13 @@
 #include "app/CalcCommand.h"
 
-#include "app/MediaPresets.h"
 #include "app/PlanReport.h"
-#include "app/PlanSummary.h"
 #include "core/Controls.h"
 #include "core/NumberText.h"
 #include "core/NumericEditing.h"
 #include "core/Plan.h"
+#include "disc/MediaPresets.h"
+#include "disc/PlanSummary.h"
+#include "disc/Targets.h"
 #include "form/HeadlessForm.h"
 #include "settings/ProfileDocument.h"
 #include "work/WorkFiles.h"
@@ -56,16 +57,11 @@ bool FieldValue(std::string_view text, std::string_view field, double minimum, d
     return !text.empty() && Typeable(text, field) && InRange(text, minimum, maximum);
 }
 
-std::optional<int> IndexOf(std::string_view value, std::initializer_list<std::string_view> names)
+// The option index of a value of --target, --kb or --mode: that of its row, when it has one.
+template <typename Facts, typename Member>
+std::optional<int> OptionIndex(const Facts* row, Member member)
 {
-    int index = 0;
-    for (auto name : names) {
-        if (value == name) {
-            return index;
-        }
-        ++index;
-    }
-    return std::nullopt;
+    return row == nullptr ? std::nullopt : std::optional<int>(static_cast<int>(row->*member));
 }
 
 } // namespace
@@ -155,23 +151,22 @@ OptionResult ParseSharedOption(const std::vector<std::string>& args, std::size_t
         }
         options.mediaSize = value;
     } else if (arg == "--media") {
-        if (FindMediaPreset(value) == nullptr) {
+        if (disc::FindMediaPreset(value) == nullptr) {
             return bad("must be one of cd74, cd80, cd90, cd99, dvd5, dvd9, bd25, bd50");
         }
         options.media = value;
     } else if (arg == "--target") {
-        options.target = IndexOf(value, {"vcd", "hdd"});
+        options.target = OptionIndex(disc::FindTarget(value), &disc::TargetFacts::format);
         if (!options.target) {
             return bad("must be vcd or hdd");
         }
     } else if (arg == "--kb") {
-        options.kb = IndexOf(value, {"1000", "1024"});
+        options.kb = OptionIndex(disc::FindUnit(value), &disc::UnitFacts::unit);
         if (!options.kb) {
             return bad("must be 1000 or 1024");
         }
     } else if (arg == "--mode") {
-        // The option indices: VCD 0, SVCD 1, User 2, Mpeg1 3, Mpeg2 4.
-        options.mode = IndexOf(value, {"vcd", "svcd", "user", "mpeg1", "mpeg2"});
+        options.mode = OptionIndex(disc::FindMode(value), &disc::ModeFacts::mode);
         if (!options.mode) {
             return bad("must be vcd, svcd, user, mpeg1 or mpeg2");
         }
@@ -211,8 +206,8 @@ bool FinishSharedOptions(CalcOptions& options, std::string& error)
         return false;
     }
     if (options.media) {
-        const MediaPreset& preset = *FindMediaPreset(*options.media);
-        options.mediaSize = std::to_string(PresetMegabytes(preset));
+        const disc::MediaPreset& preset = *disc::FindMediaPreset(*options.media);
+        options.mediaSize = std::to_string(disc::PresetMegabytes(preset));
         if (preset.hardDisk && !options.target) {
             options.target = 1;
         }
@@ -336,7 +331,7 @@ bool SavePlanAs(const core::PlanState& plan, const std::string& path, const std:
 int ReportPlan(const CalcOptions& options, form::HeadlessForm& h, std::ostream& out, std::ostream& err,
                const std::string& command, const nlohmann::ordered_json& extra, const std::vector<std::string>* names)
 {
-    const PlanSummary summary = SummarizePlan(h.form.Plan());
+    const disc::PlanSummary summary = disc::SummarizePlan(h.form.Plan());
     if (options.json) {
         nlohmann::ordered_json json = PlanJson(h.form, h.view);
         for (const auto& [key, value] : extra.items()) {
@@ -366,7 +361,7 @@ int RunCalcCommand(const std::vector<std::string>& args, std::ostream& out, std:
 {
     for (const auto& arg : args) {
         if (arg == "--help" || arg == "-h") {
-            out << CalcUsage() << '\n' << MediaPresetHelp();
+            out << CalcUsage() << '\n' << disc::MediaPresetHelp();
             return 0;
         }
     }

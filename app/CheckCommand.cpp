@@ -1,12 +1,12 @@
 #include "app/CheckCommand.h"
 
 #include "app/CalcCommand.h"
-#include "app/MediaPresets.h"
-#include "app/PlanSummary.h"
-#include "app/VcdSectors.h"
 #include "core/NumberText.h"
 #include "core/Plan.h"
 #include "core/ProbeAnswer.h"
+#include "disc/MediaPresets.h"
+#include "disc/PlanSummary.h"
+#include "disc/VcdSectors.h"
 #include "media/MediaProbe.h"
 
 #include <cerrno>
@@ -29,14 +29,6 @@ namespace {
 constexpr int kExitFile = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitDoesNotFit = 3;
-
-struct FileFigures
-{
-    std::string path;
-    std::int64_t bytes = 0;
-    std::int64_t sectors = 0; // VideoCD only
-    std::optional<double> seconds;
-};
 
 std::string Fixed(double value, int decimals)
 {
@@ -104,6 +96,102 @@ private:
     std::string m_error;
 };
 
+// One file's figures; nothing when it cannot be read or cannot go on a VideoCD, with why in `error`.
+std::optional<CheckedFile> CheckFile(const std::string& path, bool vcd, std::string& error)
+{
+    CheckedFile file;
+    file.path = path;
+    const InputFile input(path);
+    if (!input.Error().empty()) {
+        error = path + ": " + input.Error();
+        return std::nullopt;
+    }
+    file.bytes = input.Size();
+    if (!vcd) {
+        return file;
+    }
+    disc::VcdFileReader reader(input.Descriptor(), input.Size());
+    const disc::SectorCount count = reader.Finish();
+    if (!reader.ReadError().empty()) {
+        error = path + ": " + reader.ReadError();
+        return std::nullopt;
+    }
+    if (!count.error.empty()) {
+        error = path + ": cannot go on a VideoCD: " + count.error;
+        return std::nullopt;
+    }
+    file.sectors = count.sectors;
+    if (const auto seconds = core::ProbeAnswerSeconds(media::ProbeMediaLength(path))) {
+        file.seconds = core::ReadNumber(*seconds);
+    }
+    return file;
+}
+
+void WarnAboutRates(const CheckResult& result, std::ostream& err)
+{
+    for (const auto& file : result.files) {
+        if (result.vcd && file.seconds && *file.seconds > 0 &&
+            static_cast<double>(file.sectors) > disc::kVcdSectorsPerSecond * (*file.seconds + 1)) {
+            err << "warning: " << file.path << ": " << Fixed(static_cast<double>(file.sectors) / *file.seconds, 1)
+                << " sectors a second, above the 75 of a standard VideoCD: players may refuse it\n";
+        }
+    }
+}
+
+void PrintCheckJson(const CheckResult& result, std::ostream& out)
+{
+    const bool vcd = result.vcd;
+    nlohmann::ordered_json json;
+    json["Target"] = vcd ? "vcd" : "hdd";
+    auto list = nlohmann::ordered_json::array();
+    for (const auto& file : result.files) {
+        nlohmann::ordered_json entry;
+        entry["Path"] = file.path;
+        entry["Bytes"] = file.bytes;
+        if (vcd) {
+            entry["Sectors"] = file.sectors;
+            entry["Seconds"] = file.seconds ? nlohmann::ordered_json(*file.seconds) : nullptr;
+        }
+        entry["Share"] = result.Share(static_cast<double>(result.Taken(file)));
+        list.push_back(std::move(entry));
+    }
+    json["Files"] = std::move(list);
+    json["TotalBytes"] = result.totalBytes;
+    if (vcd) {
+        json["ImageSectors"] = result.total;
+        json["DiscSectors"] = result.capacity;
+        json["FreeSectors"] = result.Free();
+        json["ImageBytes"] = result.total * disc::kVcdImageSectorBytes;
+    } else {
+        json["CapacityBytes"] = result.capacity;
+        json["FreeBytes"] = result.Free();
+    }
+    json["TotalMB"] = static_cast<double>(result.total) * result.unitMB;
+    json["CapacityMB"] = static_cast<double>(result.capacity) * result.unitMB;
+    json["FreeMB"] = static_cast<double>(result.Free()) * result.unitMB;
+    json["Fits"] = result.Fits();
+    out << json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+}
+
+void PrintCheckTable(const CheckResult& result, std::ostream& out)
+{
+    const char* unit = result.vcd ? " sectors" : " bytes";
+    const auto mb = [&result](std::int64_t units) { return Fixed(static_cast<double>(units) * result.unitMB, 3); };
+    for (const auto& file : result.files) {
+        const std::int64_t taken = result.Taken(file);
+        out << std::setw(14) << taken << unit << std::setw(9) << Fixed(result.Share(static_cast<double>(taken)), 2)
+            << " %  " << file.path << '\n';
+    }
+    if (result.vcd) {
+        out << "(each track counts its sectors and 225 for its gaps; the disc adds 450)\n";
+    }
+    out << "Total     " << result.total << unit << " (" << mb(result.total) << " MB, "
+        << Fixed(result.Share(static_cast<double>(result.total)), 2) << " %)\n"
+        << "Capacity  " << result.capacity << unit << " (" << mb(result.capacity) << " MB)\n"
+        << "Free      " << result.Free() << unit << " (" << mb(result.Free()) << " MB)\n"
+        << "Fits      " << (result.Fits() ? "yes" : "no") << '\n';
+}
+
 } // namespace
 
 std::string CheckUsage()
@@ -127,157 +215,108 @@ std::string CheckUsage()
            "2 bad arguments, 3 the files do not fit.\n";
 }
 
-int RunCheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+std::optional<CheckOptions> ParseCheckArguments(const std::vector<std::string>& args, std::string& error)
 {
-    CalcOptions options;
-    std::vector<std::string> files;
+    CalcOptions shared;
+    CheckOptions check;
     bool optionsEnd = false;
-    std::string error;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (!optionsEnd) {
-            if (arg == "--help" || arg == "-h") {
-                out << CheckUsage() << '\n' << MediaPresetHelp();
-                return 0;
+        if (optionsEnd || arg.size() < 2 || arg.front() != '-') {
+            check.files.push_back(arg);
+        } else if (arg == "--help" || arg == "-h") {
+            check.help = true;
+            return check;
+        } else if (arg == "--") {
+            optionsEnd = true;
+        } else if (arg == "--media-size" || arg == "--media" || arg == "--target" || arg == "--json") {
+            if (ParseSharedOption(args, i, shared, error) == OptionResult::Bad) {
+                return std::nullopt;
             }
-            if (arg == "--") {
-                optionsEnd = true;
-                continue;
-            }
-            if (arg == "--media-size" || arg == "--media" || arg == "--target" || arg == "--json") {
-                if (ParseSharedOption(args, i, options, error) == OptionResult::Bad) {
-                    err << "mpeg-corvane-cli check: " << error << '\n';
-                    return kExitUsage;
-                }
-                continue;
-            }
-            if (arg.size() > 1 && arg.front() == '-') {
-                err << "mpeg-corvane-cli check: " << arg << ": unknown option\n";
-                return kExitUsage;
-            }
+        } else {
+            error = arg + ": unknown option";
+            return std::nullopt;
         }
-        files.push_back(arg);
     }
-    if (!FinishSharedOptions(options, error)) {
+    if (!FinishSharedOptions(shared, error)) {
+        return std::nullopt;
+    }
+    if (check.files.empty()) {
+        error = "no file given";
+        return std::nullopt;
+    }
+    check.mediaMB = shared.mediaSize ? core::ReadNumber(*shared.mediaSize) : core::kBuiltInDefaults.DefaultMediaSize;
+    check.vcd = shared.target.value_or(0) == 0;
+    check.json = shared.json;
+    return check;
+}
+
+std::int64_t CheckResult::Taken(const CheckedFile& file) const
+{
+    return vcd ? file.sectors + disc::kVcdTrackOverheadSectors : file.bytes;
+}
+
+double CheckResult::Share(double part) const
+{
+    return capacity > 0 ? 100.0 * part / static_cast<double>(capacity) : 0.0;
+}
+
+std::optional<CheckResult> RunCheck(const CheckOptions& options, std::string& error)
+{
+    CheckResult result;
+    result.vcd = options.vcd;
+    for (const auto& path : options.files) {
+        auto file = CheckFile(path, options.vcd, error);
+        if (!file) {
+            return std::nullopt;
+        }
+        result.files.push_back(std::move(*file));
+    }
+    // Totals in the medium's terms: bytes for a disk, sectors for a VideoCD.
+    for (const auto& file : result.files) {
+        result.total += result.Taken(file);
+        result.totalBytes += file.bytes;
+    }
+    if (options.vcd) {
+        result.total += disc::kVcdFixedSectors;
+        result.capacity = disc::DiscSectors(options.mediaMB);
+        result.unitMB = 1.0 / disc::kVcdSectorsPerMB;
+    } else {
+        result.capacity = static_cast<std::int64_t>(std::floor(options.mediaMB * disc::kBytesPerMB));
+        result.unitMB = 1.0 / disc::kBytesPerMB;
+    }
+    return result;
+}
+
+int ReportCheck(const CheckOptions& options, const CheckResult& result, std::ostream& out, std::ostream& err)
+{
+    WarnAboutRates(result, err);
+    if (options.json) {
+        PrintCheckJson(result, out);
+    } else {
+        PrintCheckTable(result, out);
+    }
+    return result.Fits() ? 0 : kExitDoesNotFit;
+}
+
+int RunCheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    std::string error;
+    const auto options = ParseCheckArguments(args, error);
+    if (!options) {
         err << "mpeg-corvane-cli check: " << error << '\n';
         return kExitUsage;
     }
-    if (files.empty()) {
-        err << "mpeg-corvane-cli check: no file given\n";
-        return kExitUsage;
+    if (options->help) {
+        out << CheckUsage() << '\n' << disc::MediaPresetHelp();
+        return 0;
     }
-    const double mediaMB =
-        options.mediaSize ? core::ReadNumber(*options.mediaSize) : core::kBuiltInDefaults.DefaultMediaSize;
-    const bool vcd = options.target.value_or(0) == 0;
-
-    std::vector<FileFigures> figures;
-    for (const auto& path : files) {
-        FileFigures file;
-        file.path = path;
-        const InputFile input(path);
-        if (!input.Error().empty()) {
-            err << "mpeg-corvane-cli check: " << path << ": " << input.Error() << '\n';
-            return kExitFile;
-        }
-        file.bytes = input.Size();
-        if (vcd) {
-            VcdFileReader reader(input.Descriptor(), input.Size());
-            const SectorCount count = reader.Finish();
-            if (!reader.ReadError().empty()) {
-                err << "mpeg-corvane-cli check: " << path << ": " << reader.ReadError() << '\n';
-                return kExitFile;
-            }
-            if (!count.error.empty()) {
-                err << "mpeg-corvane-cli check: " << path << ": cannot go on a VideoCD: " << count.error << '\n';
-                return kExitFile;
-            }
-            file.sectors = count.sectors;
-            const std::string answer = media::ProbeMediaLength(path);
-            if (const auto seconds = core::ProbeAnswerSeconds(answer)) {
-                file.seconds = core::ReadNumber(*seconds);
-            }
-        }
-        figures.push_back(file);
+    const auto result = RunCheck(*options, error);
+    if (!result) {
+        err << "mpeg-corvane-cli check: " << error << '\n';
+        return kExitFile;
     }
-
-    // Totals in the medium's terms: bytes for a disk, sectors for a VideoCD.
-    std::int64_t total = 0;
-    std::int64_t capacity = 0;
-    std::int64_t totalBytes = 0;
-    for (const auto& file : figures) {
-        total += vcd ? file.sectors + kVcdTrackOverheadSectors : file.bytes;
-        totalBytes += file.bytes;
-    }
-    double unitMB = 1.0 / kBytesPerMB; // MB per unit
-    if (vcd) {
-        total += kVcdFixedSectors;
-        capacity = DiscSectors(mediaMB);
-        unitMB = 1.0 / kVcdSectorsPerMB;
-    } else {
-        capacity = static_cast<std::int64_t>(std::floor(mediaMB * kBytesPerMB));
-    }
-    const std::int64_t free = capacity - total;
-    const bool fits = free >= 0;
-    const auto share = [capacity](double part) {
-        return capacity > 0 ? 100.0 * part / static_cast<double>(capacity) : 0.0;
-    };
-
-    for (const auto& file : figures) {
-        if (vcd && file.seconds && *file.seconds > 0 &&
-            static_cast<double>(file.sectors) > kVcdSectorsPerSecond * (*file.seconds + 1)) {
-            err << "warning: " << file.path << ": " << Fixed(static_cast<double>(file.sectors) / *file.seconds, 1)
-                << " sectors a second, above the 75 of a standard VideoCD: players may refuse it\n";
-        }
-    }
-
-    if (options.json) {
-        nlohmann::ordered_json json;
-        json["Target"] = vcd ? "vcd" : "hdd";
-        auto list = nlohmann::ordered_json::array();
-        for (const auto& file : figures) {
-            nlohmann::ordered_json entry;
-            entry["Path"] = file.path;
-            entry["Bytes"] = file.bytes;
-            if (vcd) {
-                entry["Sectors"] = file.sectors;
-                entry["Seconds"] = file.seconds ? nlohmann::ordered_json(*file.seconds) : nullptr;
-            }
-            entry["Share"] = share(static_cast<double>(vcd ? file.sectors + kVcdTrackOverheadSectors : file.bytes));
-            list.push_back(std::move(entry));
-        }
-        json["Files"] = std::move(list);
-        json["TotalBytes"] = totalBytes;
-        if (vcd) {
-            json["ImageSectors"] = total;
-            json["DiscSectors"] = capacity;
-            json["FreeSectors"] = free;
-            json["ImageBytes"] = total * kVcdImageSectorBytes;
-        } else {
-            json["CapacityBytes"] = capacity;
-            json["FreeBytes"] = free;
-        }
-        json["TotalMB"] = static_cast<double>(total) * unitMB;
-        json["CapacityMB"] = static_cast<double>(capacity) * unitMB;
-        json["FreeMB"] = static_cast<double>(free) * unitMB;
-        json["Fits"] = fits;
-        out << json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
-    } else {
-        const char* unit = vcd ? " sectors" : " bytes";
-        for (const auto& file : figures) {
-            const std::int64_t taken = vcd ? file.sectors + kVcdTrackOverheadSectors : file.bytes;
-            out << std::setw(14) << taken << unit << std::setw(9) << Fixed(share(static_cast<double>(taken)), 2)
-                << " %  " << file.path << '\n';
-        }
-        if (vcd) {
-            out << "(each track counts its sectors and 225 for its gaps; the disc adds 450)\n";
-        }
-        out << "Total     " << total << unit << " (" << Fixed(static_cast<double>(total) * unitMB, 3) << " MB, "
-            << Fixed(share(static_cast<double>(total)), 2) << " %)\n"
-            << "Capacity  " << capacity << unit << " (" << Fixed(static_cast<double>(capacity) * unitMB, 3) << " MB)\n"
-            << "Free      " << free << unit << " (" << Fixed(static_cast<double>(free) * unitMB, 3) << " MB)\n"
-            << "Fits      " << (fits ? "yes" : "no") << '\n';
-    }
-    return fits ? 0 : kExitDoesNotFit;
+    return ReportCheck(*options, *result, out, err);
 }
 
 } // namespace corvane::cli

@@ -1,13 +1,13 @@
 #include "app/FitCommand.h"
 
-#include "app/CalcCommand.h"
 #include "app/FfmpegScript.h"
 #include "app/FileProblem.h"
-#include "app/MediaPresets.h"
-#include "app/PlanSummary.h"
 #include "core/NumberText.h"
 #include "core/Plan.h"
 #include "core/ProbeAnswer.h"
+#include "disc/MediaPresets.h"
+#include "disc/PlanSummary.h"
+#include "disc/Targets.h"
 #include "form/HeadlessForm.h"
 #include "media/MediaProbe.h"
 #include "media/StreamFormat.h"
@@ -15,10 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <memory>
-#include <optional>
 #include <ostream>
-#include <set>
 
 namespace corvane::cli {
 
@@ -27,16 +24,6 @@ namespace {
 constexpr int kExitFile = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitDoesNotFit = 3;
-
-// What `fit` takes besides the options it shares with `calc`.
-struct FitArguments
-{
-    CalcOptions plan;
-    bool ffmpeg = false;
-    bool authoringExact = false;
-    std::optional<std::string> outDir;
-    std::vector<std::string> files;
-};
 
 bool AllDigits(std::string_view text)
 {
@@ -67,6 +54,247 @@ void SplitFileArgument(const std::string& arg, std::string& file, TrackArgument&
         track.audio = file.substr(colon + 1);
         file.erase(colon);
     }
+}
+
+// The path as the file system resolves it, links and ".." included: "link/../ep.mpg" is the file that
+// opening the name reaches, not "ep.mpg" beside the link. Nothing when the path cannot be resolved.
+std::optional<std::string> Resolved(const std::string& path, std::error_code& error)
+{
+    auto resolved = std::filesystem::canonical(path, error);
+    if (error) {
+        return std::nullopt;
+    }
+    return resolved.string();
+}
+
+bool Failed(FitRun& run, int exitCode, const std::string& error)
+{
+    run.failure = exitCode;
+    run.error = error;
+    return false;
+}
+
+// With --ffmpeg: the folder the files go to, as the file system resolves it, and the names in it.
+bool PrepareOutputFolder(const FitArguments& fit, FitRun& run)
+{
+    if (!fit.ffmpeg) {
+        return true;
+    }
+    std::error_code folderError;
+    const auto resolved = Resolved(fit.outDir.value_or("."), folderError);
+    if (!resolved || !std::filesystem::is_directory(*resolved, folderError)) {
+        return Failed(run, kExitUsage,
+                      "--out-dir '" + fit.outDir.value_or(".") +
+                          "': " + (folderError ? FileProblem(folderError) : std::string("not a folder")));
+    }
+    run.outDir = *resolved;
+    for (const auto& entry : std::filesystem::directory_iterator(run.outDir, folderError)) {
+        run.takenNames.insert(entry.path().filename().string());
+    }
+    return true;
+}
+
+// The tracks' texts are checked before anything is measured; each file is then measured and encoded by
+// the one path the file system resolves its name to.
+bool ReadTracks(FitArguments& fit, FitRun& run)
+{
+    for (const std::string& arg : fit.files) {
+        std::string file;
+        TrackArgument track;
+        SplitFileArgument(arg, file, track);
+        const std::string trackText = "0" + (track.audio ? ":" + *track.audio : std::string()) +
+                                      (track.video ? "@" + *track.video : std::string());
+        std::string trackError;
+        if (!ParseTrack(trackText, trackError)) {
+            return Failed(run, kExitUsage, arg + ": " + trackError);
+        }
+        run.files.push_back(file);
+        fit.plan.tracks.push_back(track);
+    }
+    for (const std::string& file : run.files) {
+        std::error_code fileError;
+        const auto resolved = Resolved(file, fileError);
+        if (fileError == std::errc::filename_too_long) {
+            return Failed(run, kExitFile, file + ": " + FileProblem(fileError) + "; nothing planned");
+        }
+        run.resolvedFiles.push_back(resolved.value_or(file));
+    }
+    return true;
+}
+
+bool MeasureFiles(FitArguments& fit, FitRun& run)
+{
+    for (std::size_t i = 0; i < run.files.size(); ++i) {
+        const auto seconds = core::ProbeAnswerSeconds(media::ProbeMediaLength(run.resolvedFiles[i]));
+        if (!seconds || core::ReadNumber(*seconds) <= 0) {
+            return Failed(run, kExitFile, run.files[i] + ": cannot be measured; nothing planned");
+        }
+        if (core::ReadNumber(*seconds) > 99999.99) {
+            return Failed(run, kExitFile, run.files[i] + ": longer than a track can be (99999.99 s)");
+        }
+        fit.plan.tracks[i].length = *seconds;
+        if (fit.ffmpeg) {
+            const media::StreamFormat format = media::ProbeStreamFormat(run.resolvedFiles[i]);
+            run.pictures.push_back(
+                {format.hasVideo, format.width, format.height, format.frameRateNum, format.frameRateDen});
+        }
+    }
+    return true;
+}
+
+// Plans the measured tracks; with --authoring-exact again with the automatic tracks fixed at the
+// highest rate whose image fits the disc.
+void PlanTracks(FitArguments& fit, FitRun& run)
+{
+    run.h = std::make_unique<form::HeadlessForm>();
+    RunCalc(fit.plan, *run.h);
+    if (fit.authoringExact) {
+        const auto rate = disc::AuthoringExactRate(run.h->form.Plan());
+        if (!rate) {
+            run.notes.emplace_back(
+                "mpeg-corvane-cli fit: no common video bitrate lets the authored image fit the disc");
+        } else {
+            // The automatic tracks are fixed at the rate, as a user would type it, so that every figure,
+            // the work file and the window keep it.
+            // The video box takes six digits; a rate beyond them is more than any disc needs.
+            const std::int32_t typed = std::min<std::int32_t>(*rate, 999999);
+            for (auto& track : fit.plan.tracks) {
+                if (!track.video) {
+                    track.video = std::to_string(typed);
+                }
+            }
+            run.h = std::make_unique<form::HeadlessForm>();
+            RunCalc(fit.plan, *run.h);
+            run.notes.push_back("note: authoring-exact common video rate " + std::to_string(typed) + " kbps");
+        }
+    }
+    const core::PlanState& plan = run.h->form.Plan();
+    const disc::PlanSummary summary = disc::SummarizePlan(plan);
+    // A multiplexer that pads streams below the standard rate up to it (the VideoCD's, to 75 sectors a
+    // second) makes larger files than planned.
+    const int standard = disc::FactsOfMode(plan.Mode).standardVideoKbps;
+    if (standard > 0 && summary.videoBitrate &&
+        *summary.videoBitrate / core::UnitDivisor(plan.Unit) * core::UnitDivisor(core::KbUnit::Bytes1000) < standard) {
+        run.notes.push_back("note: below " + std::to_string(standard) +
+                            " kbps a VideoCD track still takes the standard rate's room (75 sectors a "
+                            "second): the encoded files will be larger than the plan");
+    }
+}
+
+std::vector<std::string> ScriptComment(const core::PlanState& plan, const disc::PlanSummary& summary, std::size_t files)
+{
+    const disc::ModeFacts& format = disc::FactsOfMode(plan.Mode);
+    std::vector<std::string> lines;
+    lines.push_back("Encodes " + std::to_string(files) + " file(s) at the rates planned by mpeg-corvane-cli fit:");
+    lines.push_back("medium " + core::FormatDouble(plan.MediaSize) + " MB, " +
+                    std::string(disc::FactsOfTarget(plan.Format).name) + ", mode " + std::string(format.name) +
+                    ", common video rate " +
+                    (summary.videoBitrate ? std::to_string(*summary.videoBitrate) : std::string("-")) +
+                    " kbps (1 kbps = " + std::string(disc::FactsOfUnit(plan.Unit).option) + " bits a second).");
+    const auto percent = [](double share) {
+        return std::to_string(static_cast<int>(std::lround(share * 1000)) / 10) + "." +
+               std::to_string(static_cast<int>(std::lround(share * 1000)) % 10);
+    };
+    lines.push_back("Constant bitrate; the video is aimed so that each file stays " + percent(disc::kSafetyShare) +
+                    " % below its planned size,");
+    lines.push_back("counting " + percent(format.rateFactor - 1) + " % and " +
+                    std::to_string(static_cast<int>(format.fileBytes / 1000)) + " kB a file for what the format adds.");
+    return lines;
+}
+
+// Each file's path and measured length, added to the JSON of the plan.
+nlohmann::ordered_json FilesJson(const FitArguments& fit, const FitRun& run)
+{
+    nlohmann::ordered_json extra;
+    auto fileList = nlohmann::ordered_json::array();
+    for (std::size_t i = 0; i < run.files.size(); ++i) {
+        nlohmann::ordered_json entry;
+        entry["Path"] = run.files[i];
+        entry["Seconds"] = core::ReadNumber(fit.plan.tracks[i].length);
+        fileList.push_back(std::move(entry));
+    }
+    extra["Files"] = std::move(fileList);
+    return extra;
+}
+
+// With --ffmpeg: the script on `out`, the plan beside it on `err` so that the script can be redirected.
+int ReportScript(const FitArguments& fit, const FitRun& run, std::ostream& out, std::ostream& err)
+{
+    const core::PlanState& plan = run.h->form.Plan();
+    const disc::PlanSummary summary = disc::SummarizePlan(plan);
+    const nlohmann::ordered_json extra = FilesJson(fit, run);
+    if (summary.videoBitrate && *summary.videoBitrate <= 0) {
+        const int status = ReportPlan(fit.plan, *run.h, err, err, "fit", extra, &run.files);
+        err << "mpeg-corvane-cli fit: the plan leaves no room for video (common rate " << *summary.videoBitrate
+            << " kbps): no script\n";
+        // A work file of --save that could not be written comes first, as with --check.
+        return status == kExitFile ? kExitFile : kExitDoesNotFit;
+    }
+    EncodeJob job;
+    job.mode = static_cast<int>(plan.Mode);
+    job.kilo1024 = plan.Unit == core::KbUnit::Bytes1024;
+    job.outputFolder = run.outDir;
+    job.takenNames = run.takenNames;
+    job.comment = ScriptComment(plan, summary, run.files.size());
+    for (std::size_t i = 0; i < run.files.size(); ++i) {
+        const core::Track& t = plan.Tracks[i];
+        job.tracks.push_back({run.resolvedFiles[i], t.VideoBitrate, t.AudioBitrate, t.Length,
+                              static_cast<double>(t.SizeMB) * disc::kBytesPerMB, run.pictures[i]});
+    }
+    std::string error;
+    const auto script = BuildFfmpegScript(std::move(job), error);
+    if (!script) {
+        err << "mpeg-corvane-cli fit: " << error << '\n';
+        return kExitUsage;
+    }
+    const int status = ReportPlan(fit.plan, *run.h, err, err, "fit", extra, &run.files);
+    if (status == kExitFile) {
+        return status;
+    }
+    out << *script;
+    return status;
+}
+
+} // namespace
+
+FitRun::FitRun() = default;
+FitRun::FitRun(FitRun&&) noexcept = default;
+FitRun& FitRun::operator=(FitRun&&) noexcept = default;
+FitRun::~FitRun() = default;
+
+const char* FitUsage()
+{
+    return "Usage: mpeg-corvane-cli fit [--media-size MB | --media PRESET] [--target vcd|hdd]\n"
+           "                           [--kb 1000|1024] [--mode vcd|svcd|user|mpeg1|mpeg2] [--mux RATIO]\n"
+           "                           [--audio KBPS] [--json] [--check] [--save WORKFILE [--title TITLE]]\n"
+           "                           [--ffmpeg [--out-dir DIR]] [--authoring-exact] [--] FILE...\n"
+           "\n"
+           "Measures the playing time of each media file and plans their bitrates as calc does.\n"
+           "Each FILE may end in :AUDIO (its own audio bitrate) and @VIDEO (a fixed video bitrate);\n"
+           "such an ending counts only when digits follow and the whole argument is no existing file.\n"
+           "\n"
+           "--ffmpeg         print a POSIX shell script that encodes every file with ffmpeg at its\n"
+           "                 planned rates, into DIR (default: the current folder) under unique names;\n"
+           "                 the plan goes to the error stream\n"
+           "--authoring-exact  for a VideoCD: plan the common rate against the sectors the authored\n"
+           "                 image really takes (2324 bytes a sector, 225 sectors a track and 450 for\n"
+           "                 the disc) instead of the classic room; the tracks are fixed at that rate\n"
+           "\n"
+           "Exit codes: 0 planned, 1 a file cannot be measured or written, 2 bad arguments,\n"
+           "3 with --check: does not fit; with --ffmpeg: no room for video (no script).\n";
+}
+
+bool FitWantsHelp(const std::vector<std::string>& args)
+{
+    for (const auto& arg : args) {
+        if (arg == "--") {
+            return false;
+        }
+        if (arg == "--help" || arg == "-h") {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::optional<FitArguments> ParseFitArguments(const std::vector<std::string>& args, std::string& error)
@@ -129,74 +357,31 @@ std::optional<FitArguments> ParseFitArguments(const std::vector<std::string>& ar
     return std::nullopt;
 }
 
-// The path as the file system resolves it, links and ".." included: "link/../ep.mpg" is the file that
-// opening the name reaches, not "ep.mpg" beside the link. Nothing when the path cannot be resolved.
-std::optional<std::string> Resolved(const std::string& path, std::error_code& error)
+FitRun RunFit(FitArguments& fit)
 {
-    auto resolved = std::filesystem::canonical(path, error);
-    if (error) {
-        return std::nullopt;
+    FitRun run;
+    if (PrepareOutputFolder(fit, run) && ReadTracks(fit, run) && MeasureFiles(fit, run)) {
+        PlanTracks(fit, run);
     }
-    return resolved.string();
+    return run;
 }
 
-std::vector<std::string> ScriptComment(const core::PlanState& plan, const PlanSummary& summary, int mode,
-                                       std::size_t files)
+int ReportFit(const FitArguments& fit, const FitRun& run, std::ostream& out, std::ostream& err)
 {
-    static constexpr const char* kModes[] = {"VCD", "SVCD", "User", "Mpeg1", "Mpeg2"};
-    const ModeFormat& format = FormatOfMode(mode);
-    std::vector<std::string> lines;
-    lines.push_back("Encodes " + std::to_string(files) + " file(s) at the rates planned by mpeg-corvane-cli fit:");
-    lines.push_back("medium " + core::FormatDouble(plan.MediaSize) + " MB, " +
-                    (plan.Format == core::MediaFormat::VideoCD ? "VideoCD" : "HDD") + ", mode " + kModes[mode] +
-                    ", common video rate " +
-                    (summary.videoBitrate ? std::to_string(*summary.videoBitrate) : std::string("-")) +
-                    " kbps (1 kbps = " + (plan.Unit == core::KbUnit::Bytes1024 ? "1024" : "1000") + " bits a second).");
-    const auto percent = [](double share) {
-        return std::to_string(static_cast<int>(std::lround(share * 1000)) / 10) + "." +
-               std::to_string(static_cast<int>(std::lround(share * 1000)) % 10);
-    };
-    lines.push_back("Constant bitrate; the video is aimed so that each file stays " + percent(kSafetyShare) +
-                    " % below its planned size,");
-    lines.push_back("counting " + percent(format.rateFactor - 1) + " % and " +
-                    std::to_string(static_cast<int>(format.fileBytes / 1000)) + " kB a file for what the format adds.");
-    return lines;
-}
-
-} // namespace
-
-const char* FitUsage()
-{
-    return "Usage: mpeg-corvane-cli fit [--media-size MB | --media PRESET] [--target vcd|hdd]\n"
-           "                           [--kb 1000|1024] [--mode vcd|svcd|user|mpeg1|mpeg2] [--mux RATIO]\n"
-           "                           [--audio KBPS] [--json] [--check] [--save WORKFILE [--title TITLE]]\n"
-           "                           [--ffmpeg [--out-dir DIR]] [--authoring-exact] [--] FILE...\n"
-           "\n"
-           "Measures the playing time of each media file and plans their bitrates as calc does.\n"
-           "Each FILE may end in :AUDIO (its own audio bitrate) and @VIDEO (a fixed video bitrate);\n"
-           "such an ending counts only when digits follow and the whole argument is no existing file.\n"
-           "\n"
-           "--ffmpeg         print a POSIX shell script that encodes every file with ffmpeg at its\n"
-           "                 planned rates, into DIR (default: the current folder) under unique names;\n"
-           "                 the plan goes to the error stream\n"
-           "--authoring-exact  for a VideoCD: plan the common rate against the sectors the authored\n"
-           "                 image really takes (2324 bytes a sector, 225 sectors a track and 450 for\n"
-           "                 the disc) instead of the classic room; the tracks are fixed at that rate\n"
-           "\n"
-           "Exit codes: 0 planned, 1 a file cannot be measured or written, 2 bad arguments,\n"
-           "3 with --check: does not fit; with --ffmpeg: no room for video (no script).\n";
+    for (const std::string& note : run.notes) {
+        err << note << '\n';
+    }
+    if (fit.ffmpeg) {
+        return ReportScript(fit, run, out, err);
+    }
+    return ReportPlan(fit.plan, *run.h, out, err, "fit", FilesJson(fit, run), &run.files);
 }
 
 int RunFitCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    for (const auto& arg : args) {
-        if (arg == "--") {
-            break;
-        }
-        if (arg == "--help" || arg == "-h") {
-            out << FitUsage() << '\n' << MediaPresetHelp();
-            return 0;
-        }
+    if (FitWantsHelp(args)) {
+        out << FitUsage() << '\n' << disc::MediaPresetHelp();
+        return 0;
     }
     std::string error;
     auto fit = ParseFitArguments(args, error);
@@ -204,154 +389,12 @@ int RunFitCommand(const std::vector<std::string>& args, std::ostream& out, std::
         err << "mpeg-corvane-cli fit: " << error << '\n';
         return kExitUsage;
     }
-
-    std::string outDir;
-    std::set<std::string> taken;
-    if (fit->ffmpeg) {
-        std::error_code folderError;
-        const auto resolved = Resolved(fit->outDir.value_or("."), folderError);
-        if (!resolved || !std::filesystem::is_directory(*resolved, folderError)) {
-            err << "mpeg-corvane-cli fit: --out-dir '" << fit->outDir.value_or(".")
-                << "': " << (folderError ? FileProblem(folderError) : std::string("not a folder")) << '\n';
-            return kExitUsage;
-        }
-        outDir = *resolved;
-        for (const auto& entry : std::filesystem::directory_iterator(outDir, folderError)) {
-            taken.insert(entry.path().filename().string());
-        }
+    const FitRun run = RunFit(*fit);
+    if (run.failure != 0) {
+        err << "mpeg-corvane-cli fit: " << run.error << '\n';
+        return run.failure;
     }
-
-    // The tracks' texts are checked before anything is measured.
-    std::vector<std::string> files;
-    for (std::size_t i = 0; i < fit->files.size(); ++i) {
-        std::string file;
-        TrackArgument track;
-        SplitFileArgument(fit->files[i], file, track);
-        std::string trackText = "0";
-        if (track.audio) {
-            trackText += ":" + *track.audio;
-        }
-        if (track.video) {
-            trackText += "@" + *track.video;
-        }
-        std::string trackError;
-        if (!ParseTrack(trackText, trackError)) {
-            err << "mpeg-corvane-cli fit: " << fit->files[i] << ": " << trackError << '\n';
-            return kExitUsage;
-        }
-        files.push_back(file);
-        fit->plan.tracks.push_back(track);
-    }
-
-    // Each file is measured and encoded by the one path the file system resolves its name to.
-    std::vector<std::string> resolvedFiles;
-    for (const std::string& file : files) {
-        std::error_code fileError;
-        const auto resolved = Resolved(file, fileError);
-        if (fileError == std::errc::filename_too_long) {
-            err << "mpeg-corvane-cli fit: " << file << ": " << FileProblem(fileError) << "; nothing planned\n";
-            return kExitFile;
-        }
-        resolvedFiles.push_back(resolved.value_or(file));
-    }
-
-    std::vector<SourcePictures> pictures;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::string answer = media::ProbeMediaLength(resolvedFiles[i]);
-        const auto seconds = core::ProbeAnswerSeconds(answer);
-        if (!seconds || core::ReadNumber(*seconds) <= 0) {
-            err << "mpeg-corvane-cli fit: " << files[i] << ": cannot be measured; nothing planned\n";
-            return kExitFile;
-        }
-        if (core::ReadNumber(*seconds) > 99999.99) {
-            err << "mpeg-corvane-cli fit: " << files[i] << ": longer than a track can be (99999.99 s)\n";
-            return kExitFile;
-        }
-        fit->plan.tracks[i].length = *seconds;
-        if (fit->ffmpeg) {
-            const media::StreamFormat format = media::ProbeStreamFormat(resolvedFiles[i]);
-            pictures.push_back(
-                {format.hasVideo, format.width, format.height, format.frameRateNum, format.frameRateDen});
-        }
-    }
-
-    auto h = std::make_unique<form::HeadlessForm>();
-    RunCalc(fit->plan, *h);
-    if (fit->authoringExact) {
-        const auto rate = AuthoringExactRate(h->form.Plan());
-        if (!rate) {
-            err << "mpeg-corvane-cli fit: no common video bitrate lets the authored image fit the disc\n";
-        } else {
-            // The automatic tracks are fixed at the rate, as a user would type it, so that every figure,
-            // the work file and the window keep it.
-            // The video box takes six digits; a rate beyond them is more than any disc needs.
-            const std::int32_t typed = std::min<std::int32_t>(*rate, 999999);
-            for (auto& track : fit->plan.tracks) {
-                if (!track.video) {
-                    track.video = std::to_string(typed);
-                }
-            }
-            h = std::make_unique<form::HeadlessForm>();
-            RunCalc(fit->plan, *h);
-            err << "note: authoring-exact common video rate " << typed << " kbps\n";
-        }
-    }
-
-    const core::PlanState& plan = h->form.Plan();
-    const PlanSummary summary = SummarizePlan(plan);
-    const int mode = static_cast<int>(plan.Mode);
-    const double a = core::UnitDivisor(plan.Unit);
-    // The vcd muxer fills a stream below the standard rate up to 75 sectors a second.
-    if (mode == 0 && summary.videoBitrate &&
-        *summary.videoBitrate / a * core::UnitDivisor(core::KbUnit::Bytes1000) < 1150) {
-        err << "note: below 1150 kbps a VideoCD track still takes the standard rate's room (75 sectors a "
-               "second): the encoded files will be larger than the plan\n";
-    }
-
-    nlohmann::ordered_json extra;
-    auto fileList = nlohmann::ordered_json::array();
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        nlohmann::ordered_json entry;
-        entry["Path"] = files[i];
-        entry["Seconds"] = core::ReadNumber(fit->plan.tracks[i].length);
-        fileList.push_back(std::move(entry));
-    }
-    extra["Files"] = std::move(fileList);
-
-    if (!fit->ffmpeg) {
-        return ReportPlan(fit->plan, *h, out, err, "fit", extra, &files);
-    }
-
-    if (summary.videoBitrate && *summary.videoBitrate <= 0) {
-        const int status = ReportPlan(fit->plan, *h, err, err, "fit", extra, &files);
-        err << "mpeg-corvane-cli fit: the plan leaves no room for video (common rate " << *summary.videoBitrate
-            << " kbps): no script\n";
-        // A work file of --save that could not be written comes first, as with --check.
-        return status == kExitFile ? kExitFile : kExitDoesNotFit;
-    }
-    EncodeJob job;
-    job.mode = mode;
-    job.kilo1024 = plan.Unit == core::KbUnit::Bytes1024;
-    job.outputFolder = outDir;
-    job.takenNames = std::move(taken);
-    job.comment = ScriptComment(plan, summary, mode, files.size());
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const core::Track& t = plan.Tracks[i];
-        job.tracks.push_back({resolvedFiles[i], t.VideoBitrate, t.AudioBitrate, t.Length,
-                              static_cast<double>(t.SizeMB) * kBytesPerMB, pictures[i]});
-    }
-    const auto script = BuildFfmpegScript(std::move(job), error);
-    if (!script) {
-        err << "mpeg-corvane-cli fit: " << error << '\n';
-        return kExitUsage;
-    }
-    // The plan goes beside the script, to the error stream, so that the script can be redirected.
-    const int status = ReportPlan(fit->plan, *h, err, err, "fit", extra, &files);
-    if (status == kExitFile) {
-        return status;
-    }
-    out << *script;
-    return status;
+    return ReportFit(*fit, run, out, err);
 }
 
 } // namespace corvane::cli

@@ -3,7 +3,7 @@
 #include "app/CliPrompts.h"
 #include "app/FileProblem.h"
 #include "app/PlanReport.h"
-#include "app/PlanSummary.h"
+#include "disc/PlanSummary.h"
 #include "form/HeadlessForm.h"
 #include "settings/Defaults.h"
 #include "settings/TextFile.h"
@@ -98,7 +98,7 @@ int RunPlanCommand(const std::vector<std::string>& args, std::ostream& out, std:
         out << "Title: " << title << '\n';
         PrintPlanTable(out, h.form, h.view);
     }
-    const PlanSummary summary = SummarizePlan(h.form.Plan());
+    const disc::PlanSummary summary = disc::SummarizePlan(h.form.Plan());
     WarnAboutImage(err, summary);
     const bool imageFits = !summary.image || summary.image->fits;
     return check && !(summary.fits && imageFits) ? kExitDoesNotFit : 0;

@@ -1,18 +1,79 @@
 #include "app/PlanReport.h"
 
-#include "app/PlanSummary.h"
 #include "core/Controls.h"
 #include "core/Form1Core.h"
 #include "core/NumberText.h"
 #include "core/View.h"
+#include "disc/PlanSummary.h"
+#include "disc/Targets.h"
 
 #include <iomanip>
 #include <ostream>
+#include <sstream>
 #include <string_view>
 
 namespace corvane::cli {
 
 using core::RowControl;
+
+namespace {
+
+std::string Fixed(double value, int decimals)
+{
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << std::fixed << std::setprecision(decimals) << value;
+    return text.str();
+}
+
+} // namespace
+
+nlohmann::ordered_json SummaryJson(const disc::PlanSummary& summary)
+{
+    nlohmann::ordered_json json;
+    json["VideoBitrate"] = summary.videoBitrate ? nlohmann::ordered_json(*summary.videoBitrate) : nullptr;
+    json["RoomMB"] = summary.roomMB;
+    json["StreamMB"] = summary.streamMB;
+    json["FreeMB"] = summary.freeMB;
+    json["Fits"] = summary.fits;
+    if (summary.image) {
+        json["ImageSectors"] = summary.image->imageSectors;
+        json["DiscSectors"] = summary.image->discSectors;
+        json["ImageFits"] = summary.image->fits;
+    }
+    return json;
+}
+
+void PrintSummary(std::ostream& out, const disc::PlanSummary& summary)
+{
+    out << "Common video rate   " << (summary.videoBitrate ? std::to_string(*summary.videoBitrate) + " kbps" : "-")
+        << '\n'
+        << "Room                " << Fixed(summary.roomMB, 3) << " MB\n"
+        << "Free                " << Fixed(summary.freeMB, 3) << " MB\n"
+        << "Fits                " << (summary.fits ? "yes" : "no");
+    if (summary.fits && summary.freeMB < 0) {
+        out << " (over by no more than the rounding of the common rate)";
+    }
+    out << '\n';
+    if (summary.image) {
+        const auto& image = *summary.image;
+        out << "VideoCD image       " << image.imageSectors << " of " << image.discSectors << " sectors ("
+            << Fixed(image.discSectors > 0
+                         ? 100.0 * static_cast<double>(image.imageSectors) / static_cast<double>(image.discSectors)
+                         : 0.0,
+                     2)
+            << " %), " << (image.fits ? "fits" : "does not fit") << '\n';
+    }
+}
+
+void WarnAboutImage(std::ostream& err, const disc::PlanSummary& summary)
+{
+    if (summary.image && !summary.image->fits) {
+        err << "warning: the authored VideoCD image needs " << summary.image->imageSectors << " sectors, the disc has "
+            << summary.image->discSectors << " (" << summary.image->imageSectors - summary.image->discSectors
+            << " over)\n";
+    }
+}
 
 nlohmann::ordered_json PlanJson(const core::Form1Core& form, const core::View& view)
 {
@@ -85,7 +146,7 @@ nlohmann::ordered_json PlanJson(const core::Form1Core& form, const core::View& v
     }
     display["rows"] = std::move(rows);
     json["display"] = std::move(display);
-    json["Summary"] = SummaryJson(SummarizePlan(plan));
+    json["Summary"] = SummaryJson(disc::SummarizePlan(plan));
     return json;
 }
 
@@ -93,12 +154,8 @@ void PrintPlanTable(std::ostream& out, const core::Form1Core& form, const core::
                     const std::vector<std::string>* names)
 {
     const core::PlanState& plan = form.Plan();
-    static constexpr const char* kFormats[] = {"VideoCD", "HDD"};
-    static constexpr const char* kUnits[] = {"1000B", "1024B"};
-    static constexpr const char* kModes[] = {"VCD", "SVCD", "User", "Mpeg1", "Mpeg2"};
-
-    out << "Medium " << view.Text(core::ControlNamed("MSize")) << " MB, " << kFormats[static_cast<int>(plan.Format)]
-        << ", 1KB=" << kUnits[static_cast<int>(plan.Unit)] << ", " << kModes[static_cast<int>(plan.Mode)];
+    out << "Medium " << view.Text(core::ControlNamed("MSize")) << " MB, " << disc::FactsOfTarget(plan.Format).name
+        << ", 1KB=" << disc::FactsOfUnit(plan.Unit).name << ", " << disc::FactsOfMode(plan.Mode).name;
     if (plan.Mode == core::MpegMode::User) {
         out << " (mux ratio " << core::FormatDouble(plan.UserMuxRatio) << ")";
     }
@@ -128,7 +185,7 @@ void PrintPlanTable(std::ostream& out, const core::Form1Core& form, const core::
         << "Audio size          " << view.Text(core::ControlNamed("AudioVolLabel")) << '\n'
         << "Video size          " << view.Text(core::ControlNamed("VideoVolLabel")) << '\n'
         << "Stream size         " << view.Text(core::ControlNamed("VideoAudioVolLabel")) << '\n';
-    PrintSummary(out, SummarizePlan(plan));
+    PrintSummary(out, disc::SummarizePlan(plan));
 }
 
 } // namespace corvane::cli

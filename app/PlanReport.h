@@ -10,7 +10,21 @@ class Form1Core;
 class View;
 } // namespace corvane::core
 
+namespace corvane::disc {
+struct PlanSummary;
+}
+
 namespace corvane::cli {
+
+/// {"VideoBitrate", "RoomMB", "StreamMB", "FreeMB", "Fits"}, and for a VideoCD "ImageSectors",
+/// "DiscSectors" and "ImageFits".
+nlohmann::ordered_json SummaryJson(const disc::PlanSummary& summary);
+
+/// The summary as lines below the plan's table.
+void PrintSummary(std::ostream& out, const disc::PlanSummary& summary);
+
+/// The warning on the error stream when a VideoCD image is predicted not to fit; nothing otherwise.
+void WarnAboutImage(std::ostream& err, const disc::PlanSummary& summary);
 
 /// The plan and what the window shows of it, then its "Summary", as one JSON object. Numbers read back as exactly the
 /// stored values (32-bit float fields as the same float); enumerations are their numbers.

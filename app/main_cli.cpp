@@ -3,10 +3,10 @@
 #include "app/CalcCommand.h"
 #include "app/CheckCommand.h"
 #include "app/FitCommand.h"
-#include "app/MediaPresets.h"
 #include "app/PlanCommand.h"
 #include "app/ProbeCommand.h"
 #include "core/Version.h"
+#include "disc/MediaPresets.h"
 
 #include <algorithm>
 #include <iostream>
@@ -35,7 +35,7 @@ void PrintHelp(std::ostream& out)
            "Exit codes: 0 done, 1 a file cannot be read or written, 2 bad arguments,\n"
            "3 the plan or the files do not fit (calc, plan and fit with --check; check always).\n"
            "\n"
-        << corvane::cli::MediaPresetHelp();
+        << corvane::disc::MediaPresetHelp();
 }
 
 } // namespace

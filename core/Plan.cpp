@@ -6,20 +6,7 @@ namespace corvane::core {
 
 double MuxFactor(const PlanState& plan)
 {
-    switch (plan.Mode) {
-    case MpegMode::VCD:
-        return 1.0119;
-    case MpegMode::SVCD:
-        return 1.0145;
-    case MpegMode::User:
-        return plan.UserMuxRatio;
-    case MpegMode::Mpeg1:
-        return 1.015;
-    case MpegMode::Mpeg2:
-        return 1.0166;
-    }
-    // Loading clamps the mode into range, so this is never reached.
-    return 1.0;
+    return plan.Mode == MpegMode::User ? plan.UserMuxRatio : StandardMuxFactor(plan.Mode);
 }
 
 double UnitDivisor(KbUnit unit)
@@ -98,13 +85,17 @@ void ComputeBitrates(PlanState& plan)
     plan.VideoSizeKB = 0;
     for (int i = 0; i < used; ++i) {
         Track& t = plan.Tracks[static_cast<std::size_t>(i)];
-        if (t.Length != 0) {
-            t.SizeMB = static_cast<float>((t.VideoBitrate / 8.0 / a + t.AudioBitrate / 8.0) * t.Length / 1024 * m);
-        } else {
-            t.SizeMB = 0;
-        }
+        t.SizeMB = TrackSizeMB(t, t.VideoBitrate, a, m);
         plan.VideoSizeKB = static_cast<float>(plan.VideoSizeKB + t.VideoBitrate / 8.0 / a * t.Length);
     }
+}
+
+float TrackSizeMB(const Track& t, std::int32_t videoKbps, double unitDivisor, double muxFactor)
+{
+    if (t.Length == 0) {
+        return 0;
+    }
+    return static_cast<float>((videoKbps / 8.0 / unitDivisor + t.AudioBitrate / 8.0) * t.Length / 1024 * muxFactor);
 }
 
 double MuxRatioFromText(std::string_view text, double missing)

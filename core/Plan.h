@@ -70,7 +70,28 @@ struct PlanState
     bool Ready = false;
 };
 
-/// The factor by which a mode's multiplexing grows the elementary streams.
+/// The factor by which a mode's multiplexing grows the elementary streams: measured once for each
+/// mode that has a format of its own; 0 for User, whose factor is the plan's own ratio.
+constexpr double StandardMuxFactor(MpegMode mode)
+{
+    switch (mode) {
+    case MpegMode::VCD:
+        return 1.0119;
+    case MpegMode::SVCD:
+        return 1.0145;
+    case MpegMode::Mpeg1:
+        return 1.015;
+    case MpegMode::Mpeg2:
+        return 1.0166;
+    case MpegMode::User:
+        return 0;
+    }
+    // Loading clamps the mode into range, so this is never reached.
+    return 1.0;
+}
+
+/// The factor by which the plan's mode grows the elementary streams: its standard factor, or the User
+/// mode's ratio.
 double MuxFactor(const PlanState& plan);
 
 /// 1.024 for 1000-byte kilos, 1 otherwise: a rate in kilobits of the unit divided by it is in kilobits
@@ -80,6 +101,11 @@ double UnitDivisor(KbUnit unit);
 /// The arithmetic of a calculation, once the inputs are collected: the common video bitrate of the
 /// tracks that are not fixed, every track's size and the totals. Reads and writes only `plan`.
 void ComputeBitrates(PlanState& plan);
+
+/// The size in MB of track `t` at video bitrate `videoKbps` (in the kilo whose divisor is
+/// `unitDivisor`) with the mux factor `muxFactor`, as the calculation computes and stores it; 0 for an
+/// entry without length.
+float TrackSizeMB(const Track& t, std::int32_t videoKbps, double unitDivisor, double muxFactor);
 
 /// Sum of the sizes of the used tracks in MB, as the stream size label shows it.
 double StreamSizeMB(const PlanState& plan);

@@ -1,8 +1,10 @@
 #include "media/MpegVideo.h"
 
+#include "media/StartCodes.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <span>
 
 namespace corvane::media::mpegvideo {
 
@@ -57,23 +59,15 @@ constexpr double kStretchSlackSeconds = 1.0;
 constexpr double kWholeAgreement = 1.5;
 
 // Calls `unit(code, payload, payloadSize)` for every start code (00 00 01 code) in `data`, in order;
-// the payload runs to the end of `data`.
+// the payload runs to the end of `data`. A code byte of zero may be a zero of the next prefix.
 template <typename Unit>
 void ForEachStartCode(const std::uint8_t* data, std::size_t size, Unit&& unit)
 {
-    std::size_t at = 2; // where a start code's 01 may be
-    while (at + 1 < size) {
-        const auto* one = static_cast<const std::uint8_t*>(std::memchr(data + at, 0x01, size - 1 - at));
-        if (one == nullptr) {
-            return;
-        }
-        at = static_cast<std::size_t>(one - data);
-        if (data[at - 1] == 0 && data[at - 2] == 0) {
-            unit(data[at + 1], data + at + 2, size - at - 2);
-            at += 2;
-        } else {
-            ++at;
-        }
+    const std::span<const std::uint8_t> piece(data, size);
+    StartCodeWalker walker;
+    for (auto place = walker.Next(piece, 0); place.stop == StartCodeWalker::Stop::StartCode;
+         place = walker.Next(piece, place.at)) {
+        unit(data[place.at], data + place.at + 1, size - place.at - 1);
     }
 }
 

@@ -3,11 +3,13 @@
 #include "ScriptedPrompts.h"
 #include "TemporaryFolder.h"
 #include "app/CalcCommand.h"
+#include "app/CheckCommand.h"
 #include "app/FfmpegScript.h"
-#include "app/PlanSummary.h"
-#include "app/VcdSectors.h"
+#include "app/FitCommand.h"
 #include "core/Controls.h"
 #include "core/Paths.h"
+#include "disc/PlanSummary.h"
+#include "disc/VcdSectors.h"
 #include "form/HeadlessForm.h"
 #include "settings/TextEncoding.h"
 #include "work/WorkFiles.h"
@@ -18,6 +20,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -122,8 +125,8 @@ TEST(AimedVideoBits, LeavesHalfAPercentOfEachFileFreeAfterTheFormatsOverhead)
         {"no length: the plan", 1, true, 2400, 224, 0, 100, 2457600},
     };
     for (const Case& c : cases) {
-        const cli::EncodeTrack track{"/in", c.kbps, c.audio, c.seconds, c.plannedBytes, {}};
-        EXPECT_EQ(cli::AimedVideoBits(c.mode, c.kilo1024, track), c.aimed) << c.what;
+        const disc::EncodeTrack track{"/in", c.kbps, c.audio, c.seconds, c.plannedBytes, {}};
+        EXPECT_EQ(disc::AimedVideoBits(c.mode, c.kilo1024, track), c.aimed) << c.what;
     }
 }
 
@@ -131,18 +134,18 @@ TEST(Mp2Takes, TheFourteenRatesOfTheEncoderAndNoOther)
 {
     const std::set<int> taken{32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384};
     for (int kbps = 0; kbps <= 1000; ++kbps) {
-        EXPECT_EQ(cli::Mp2Takes(kbps), taken.count(kbps) == 1) << kbps << " kbps";
+        EXPECT_EQ(disc::Mp2Takes(kbps), taken.count(kbps) == 1) << kbps << " kbps";
     }
     for (const double kbps : {127.5, 128.001, 383.99, -128.0}) {
-        EXPECT_FALSE(cli::Mp2Takes(kbps)) << kbps << " kbps";
+        EXPECT_FALSE(disc::Mp2Takes(kbps)) << kbps << " kbps";
     }
 }
 
 TEST(FfmpegScript, CommandsPerMode)
 {
-    const cli::SourcePictures pal{true, 320, 241, 25, 1};
-    const cli::SourcePictures film{true, 640, 480, 24000, 1001};
-    const cli::SourcePictures slow{true, 176, 144, 15, 1};
+    const disc::SourcePictures pal{true, 320, 241, 25, 1};
+    const disc::SourcePictures film{true, 640, 480, 24000, 1001};
+    const disc::SourcePictures slow{true, 176, 144, 15, 1};
     cli::EncodeJob job;
     job.outputFolder = "/out";
     job.tracks = {{"/in/a.mkv", 1150, 224, 20, 3.6e6, pal}, {"/in/b.mkv", 1150, 0, 20, 3.6e6, film}};
@@ -209,24 +212,24 @@ const std::string kPaddingSector(2324, '\0');
 TEST(VcdSectors, CountsPacksAndPaddingSectors)
 {
     const std::string zeros = kPaddingSector;
-    EXPECT_EQ(cli::CountVcdSectors(Sector() + Sector() + zeros + zeros + Sector()).sectors, 5);
-    EXPECT_EQ(cli::CountVcdSectors(zeros + Sector()).sectors, 2);
+    EXPECT_EQ(disc::CountVcdSectors(Sector() + Sector() + zeros + zeros + Sector()).sectors, 5);
+    EXPECT_EQ(disc::CountVcdSectors(zeros + Sector()).sectors, 2);
     // A pack filled by a padding packet, and the last pack holding the end code.
     const std::string padded = PackHeader() + Packet(0xC0, 200) + Packet(0xBE, 2324 - 12 - 206 - 6);
     ASSERT_EQ(padded.size(), 2324u);
     std::string last = PackHeader() + Packet(0xE0, 100) + kEndCode;
     last += std::string(2324 - last.size(), '\0');
-    EXPECT_EQ(cli::CountVcdSectors(padded + Sector(2312 - 6) + last).sectors, 3);
+    EXPECT_EQ(disc::CountVcdSectors(padded + Sector(2312 - 6) + last).sectors, 3);
     // An MPEG-2 pack header: 14 bytes and its stuffing.
     std::string mpeg2 = Mpeg2PackHeader(2) + Packet(0xE0, 1000);
     mpeg2 += std::string(2324 - mpeg2.size(), '\0');
-    EXPECT_EQ(cli::CountVcdSectors(mpeg2 + Sector()).sectors, 2);
+    EXPECT_EQ(disc::CountVcdSectors(mpeg2 + Sector()).sectors, 2);
     // The authoring tool pads the zero bytes that end a file to a last sector, and leaves out an end
     // code right behind a full last pack.
-    EXPECT_EQ(cli::CountVcdSectors(Sector() + zeros + std::string(1000, '\0')).sectors, 3);
-    EXPECT_EQ(cli::CountVcdSectors(padded + kEndCode).sectors, 1);
+    EXPECT_EQ(disc::CountVcdSectors(Sector() + zeros + std::string(1000, '\0')).sectors, 3);
+    EXPECT_EQ(disc::CountVcdSectors(padded + kEndCode).sectors, 1);
     // A short pack ends where the next begins.
-    EXPECT_EQ(cli::CountVcdSectors(PackHeader() + Packet(0xE0, 100) + Sector()).sectors, 2);
+    EXPECT_EQ(disc::CountVcdSectors(PackHeader() + Packet(0xE0, 100) + Sector()).sectors, 2);
 }
 
 TEST(VcdSectors, RefusesWhatTheAuthoringToolWouldCut)
@@ -267,16 +270,16 @@ TEST(VcdSectors, RefusesWhatTheAuthoringToolWouldCut)
         {"", "no MPEG pack"},
     };
     for (const auto& c : cases) {
-        const auto count = cli::CountVcdSectors(c.stream);
+        const auto count = disc::CountVcdSectors(c.stream);
         EXPECT_NE(count.error.find(c.message), std::string::npos) << c.message << " / " << count.error;
         EXPECT_EQ(count.sectors, 0);
     }
 }
 
 // Counts `stream` handed over in pieces of `piece` bytes, the pieces that are all zero as a hole.
-cli::SectorCount CountInPieces(const std::string& stream, std::size_t piece)
+disc::SectorCount CountInPieces(const std::string& stream, std::size_t piece)
 {
-    cli::VcdSectorCounter counter;
+    disc::VcdSectorCounter counter;
     for (std::size_t at = 0; at < stream.size(); at += piece) {
         const std::string_view part = std::string_view(stream).substr(at, piece);
         if (part.find_first_not_of('\0') == std::string_view::npos) {
@@ -299,7 +302,7 @@ TEST(VcdSectors, PiecesAndHolesCountAsTheWholeStream)
         Sector() + kPaddingSector + std::string(500, '\0'),
     };
     for (const auto& stream : streams) {
-        const auto whole = cli::CountVcdSectors(stream);
+        const auto whole = disc::CountVcdSectors(stream);
         for (const std::size_t piece : {1u, 2u, 5u, 13u, 1000u, 2324u, 4096u}) {
             const auto pieces = CountInPieces(stream, piece);
             EXPECT_EQ(pieces.sectors, whole.sectors) << piece;
@@ -326,7 +329,7 @@ TEST(VcdFileReader, AFileThatChangesWhileItIsReadIsAReadError)
         const auto path = folder.Path() / "changing.mpg";
         const int fd = OpenSectorsFile(path, 20);
         ASSERT_GE(fd, 0);
-        cli::VcdFileReader reader(fd, 2324 * 20, 4096);
+        disc::VcdFileReader reader(fd, 2324 * 20, 4096);
         ASSERT_TRUE(reader.Step());
         ASSERT_EQ(::truncate(path.c_str(), changedSize), 0);
         const auto count = reader.Finish();
@@ -337,7 +340,7 @@ TEST(VcdFileReader, AFileThatChangesWhileItIsReadIsAReadError)
     }
     // Unchanged, the same file counts as in memory.
     const int fd = OpenSectorsFile(folder.Path() / "steady.mpg", 20);
-    cli::VcdFileReader reader(fd, 2324 * 20, 4096);
+    disc::VcdFileReader reader(fd, 2324 * 20, 4096);
     const auto count = reader.Finish();
     EXPECT_TRUE(reader.ReadError().empty()) << reader.ReadError();
     EXPECT_EQ(count.sectors, 20);
@@ -431,7 +434,7 @@ TEST(PlanSummary, FitsWithinTheRoundingOfTheCommonRate)
 {
     form::HeadlessForm one;
     Plan(one, {"3600"});
-    auto summary = cli::SummarizePlan(one.form.Plan());
+    auto summary = disc::SummarizePlan(one.form.Plan());
     EXPECT_EQ(summary.videoBitrate, 1593);
     EXPECT_NEAR(summary.roomMB, 791.284, 0.0005);
     EXPECT_NEAR(summary.freeMB, -0.1015, 0.0005);
@@ -444,13 +447,13 @@ TEST(PlanSummary, FitsWithinTheRoundingOfTheCommonRate)
 
     form::HeadlessForm negative;
     Plan(negative, {"--media-size", "1", "3600"});
-    summary = cli::SummarizePlan(negative.form.Plan());
+    summary = disc::SummarizePlan(negative.form.Plan());
     EXPECT_LT(*summary.videoBitrate, 0);
     EXPECT_FALSE(summary.fits);
 
     form::HeadlessForm fixedOnly;
     Plan(fixedOnly, {"--target", "hdd", "--media-size", "100", "600@1200", "600@1200"});
-    summary = cli::SummarizePlan(fixedOnly.form.Plan());
+    summary = disc::SummarizePlan(fixedOnly.form.Plan());
     EXPECT_FALSE(summary.videoBitrate);
     EXPECT_FALSE(summary.image) << "no image for a hard disk";
     EXPECT_FALSE(summary.fits) << "198.7 MB of fixed tracks on 100 MB";
@@ -460,7 +463,7 @@ TEST(PlanSummary, FitsWithinTheRoundingOfTheCommonRate)
     many.insert(many.end(), 20, "12");
     form::HeadlessForm twenty;
     Plan(twenty, many);
-    summary = cli::SummarizePlan(twenty.form.Plan());
+    summary = disc::SummarizePlan(twenty.form.Plan());
     EXPECT_TRUE(summary.fits);
     EXPECT_FALSE(summary.image->fits);
     // At 75 sectors a second at least: 20 × (900 + 225) + 450.
@@ -481,7 +484,7 @@ TEST(PlanSummary, AuthoringExactRateIsTheHighestThatFits)
         auto args = c.options;
         args.insert(args.end(), c.tracks.begin(), c.tracks.end());
         Plan(h, args);
-        const auto rate = cli::AuthoringExactRate(h.form.Plan());
+        const auto rate = disc::AuthoringExactRate(h.form.Plan());
         ASSERT_TRUE(rate);
         for (const std::int32_t v : {*rate, *rate + 1}) {
             // The same plan with the automatic tracks fixed at v, as fit types it.
@@ -491,14 +494,14 @@ TEST(PlanSummary, AuthoringExactRateIsTheHighestThatFits)
             }
             form::HeadlessForm atRate;
             Plan(atRate, fixed);
-            EXPECT_EQ(cli::PredictImage(atRate.form.Plan()).fits, v == *rate) << v;
+            EXPECT_EQ(disc::PredictImage(atRate.form.Plan()).fits, v == *rate) << v;
         }
     }
     form::HeadlessForm tooMany;
     std::vector<std::string> many{"--media-size", "12"};
     many.insert(many.end(), 20, "3");
     Plan(tooMany, many);
-    EXPECT_FALSE(cli::AuthoringExactRate(tooMany.form.Plan())) << "75 sectors a second do not fit";
+    EXPECT_FALSE(disc::AuthoringExactRate(tooMany.form.Plan())) << "75 sectors a second do not fit";
 }
 
 TEST(SaveOption, WritesTheBytesOfASlotSave)
@@ -553,15 +556,20 @@ TEST(SaveOption, NeverThroughALinkNorOverAFolder)
     EXPECT_EQ(folder.Entries(), (std::set<std::string>{"dir.dat", "elsewhere.txt", "link.dat"}));
 }
 
-TEST(SaveOption, AWorkFileThatCannotBeWrittenExitsOneWhateverThePlan)
+// Ten seconds of silence for fit to measure: a 16-bit mono WAV at 8000 Hz.
+void WriteTenSecondWav(const std::filesystem::path& path)
 {
-    TemporaryFolder folder;
-    // Ten seconds of silence for fit to measure: a 16-bit mono WAV at 8000 Hz.
     std::string wav("RIFF\x24\x71\x02\x00WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x80\x3e\0\0\x02\0\x10\0"
                     "data\x00\x71\x02\x00",
                     44);
     wav.append(160000, '\0');
-    WriteBytes(folder / "ten.wav", wav);
+    WriteBytes(path, wav);
+}
+
+TEST(SaveOption, AWorkFileThatCannotBeWrittenExitsOneWhateverThePlan)
+{
+    TemporaryFolder folder;
+    WriteTenSecondWav(folder / "ten.wav");
     const std::string file = " '" + (folder / "ten.wav").string() + "'";
     const std::string noRoom = " --target hdd --media-size 0.01";
     struct Case
@@ -587,6 +595,58 @@ TEST(SaveOption, AWorkFileThatCannotBeWrittenExitsOneWhateverThePlan)
         EXPECT_EQ(failed.exitCode, 1) << c.arguments;
         EXPECT_NE(failed.err.find(nowhere.string()), std::string::npos) << c.arguments << ": " << failed.err;
     }
+}
+
+TEST(CommandsInProcess, CheckAndFitAnswerAsTheCommandLineDoes)
+{
+    TemporaryFolder folder;
+    WriteTenSecondWav(folder / "ten.wav");
+    const auto mpg = (folder / "three.mpg").string();
+    ::close(OpenSectorsFile(mpg, 3));
+    WriteBytes(folder / "text.mpg", "no pictures here\n");
+    const auto wav = (folder / "ten.wav").string();
+    const auto text = (folder / "text.mpg").string();
+    const std::vector<std::vector<std::string>> commands{
+        {"check", mpg},
+        {"check", "--json", "--target", "hdd", mpg, mpg},
+        {"check", "--media-size", "0.5", "--", mpg},
+        {"check", text},
+        {"check", "--bogus", mpg},
+        {"check", "--help"},
+        {"fit", wav},
+        {"fit", "--json", "--target", "hdd", "--media-size", "1", wav + ":128"},
+        {"fit", "--authoring-exact", "--check", "--media-size", "2", wav},
+        {"fit", "--ffmpeg", "--out-dir", folder.Path().string(), "--mode", "svcd", wav},
+        {"fit", "--ffmpeg", "--media-size", "0.01", wav},
+        {"fit", text},
+        {"fit", "--out-dir", ".", wav},
+    };
+    for (const auto& command : commands) {
+        const std::vector<std::string> args(command.begin() + 1, command.end());
+        std::ostringstream out;
+        std::ostringstream err;
+        const int exitCode =
+            command[0] == "check" ? cli::RunCheckCommand(args, out, err) : cli::RunFitCommand(args, out, err);
+        std::string words;
+        for (const auto& word : command) {
+            words += " " + cli::ShellQuote(word);
+        }
+        const ProcessResult run = RunCli(words);
+        EXPECT_EQ(exitCode, run.exitCode) << words;
+        EXPECT_EQ(out.str(), run.out) << words;
+        EXPECT_EQ(err.str(), run.err) << words;
+    }
+
+    // The steps on their own: the figures before any printing.
+    std::string error;
+    const auto options = cli::ParseCheckArguments({"--media-size", "1", mpg}, error);
+    ASSERT_TRUE(options) << error;
+    const auto result = cli::RunCheck(*options, error);
+    ASSERT_TRUE(result) << error;
+    EXPECT_EQ(result->total, 3 + 225 + 450);
+    EXPECT_EQ(result->capacity, 512);
+    EXPECT_FALSE(cli::RunCheck({.mediaMB = 1, .files = {mpg, text}}, error));
+    EXPECT_EQ(error, text + ": cannot go on a VideoCD: no MPEG start code at byte 0");
 }
 
 } // namespace

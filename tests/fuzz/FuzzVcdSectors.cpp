@@ -2,7 +2,7 @@
 // zero bytes as holes) and read from a file in small blocks gives one answer, and that answer is a
 // count or an error, never both; a count covers the stream's bytes.
 #include "FuzzInput.h"
-#include "app/VcdSectors.h"
+#include "disc/VcdSectors.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,7 +15,7 @@ namespace {
 constexpr std::int64_t kSectorBytes = 2324;
 constexpr std::int64_t kEndCodeBytes = 4;
 
-bool Same(const corvane::cli::SectorCount& a, const corvane::cli::SectorCount& b)
+bool Same(const corvane::disc::SectorCount& a, const corvane::disc::SectorCount& b)
 {
     return a.sectors == b.sectors && a.error == b.error;
 }
@@ -24,7 +24,7 @@ bool Same(const corvane::cli::SectorCount& a, const corvane::cli::SectorCount& b
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    using namespace corvane::cli;
+    using namespace corvane::disc;
     const std::string_view stream(reinterpret_cast<const char*>(data), size);
     const SectorCount whole = CountVcdSectors(stream);
     if (whole.error.empty() == (whole.sectors == 0)) {

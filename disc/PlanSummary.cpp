@@ -1,34 +1,14 @@
-#include "app/PlanSummary.h"
+#include "disc/PlanSummary.h"
 
-#include "app/MediaPresets.h"
 #include "core/Plan.h"
+#include "disc/MediaPresets.h"
 
 #include <cmath>
-#include <iomanip>
 #include <limits>
-#include <ostream>
-#include <sstream>
 
-namespace corvane::cli {
+namespace corvane::disc {
 
 namespace {
-
-std::string Fixed(double value, int decimals)
-{
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
-    text << std::fixed << std::setprecision(decimals) << value;
-    return text.str();
-}
-
-// The size a track gets at video bitrate `v`, computed and stored as the plan computes it.
-float TrackSizeMB(const core::Track& t, std::int32_t v, double a, double m)
-{
-    if (t.Length == 0) {
-        return 0;
-    }
-    return static_cast<float>((v / 8.0 / a + t.AudioBitrate / 8.0) * t.Length / 1024 * m);
-}
 
 // The image sectors with the automatic tracks at `v`, or at their planned sizes without one.
 std::int64_t ImageSectors(const core::PlanState& plan, std::optional<std::int32_t> v)
@@ -41,7 +21,7 @@ std::int64_t ImageSectors(const core::PlanState& plan, std::optional<std::int32_
         if (t.Length <= 0) {
             continue; // a gap is no file and no track on the disc
         }
-        const float sizeMB = v && t.VideoFixed == 0 ? TrackSizeMB(t, *v, a, m) : t.SizeMB;
+        const float sizeMB = v && t.VideoFixed == 0 ? core::TrackSizeMB(t, *v, a, m) : t.SizeMB;
         sectors += TrackSectors(static_cast<double>(sizeMB) * kBytesPerMB, t.Length) + kVcdTrackOverheadSectors;
     }
     return sectors;
@@ -125,51 +105,4 @@ PlanSummary SummarizePlan(const core::PlanState& plan)
     return summary;
 }
 
-nlohmann::ordered_json SummaryJson(const PlanSummary& summary)
-{
-    nlohmann::ordered_json json;
-    json["VideoBitrate"] = summary.videoBitrate ? nlohmann::ordered_json(*summary.videoBitrate) : nullptr;
-    json["RoomMB"] = summary.roomMB;
-    json["StreamMB"] = summary.streamMB;
-    json["FreeMB"] = summary.freeMB;
-    json["Fits"] = summary.fits;
-    if (summary.image) {
-        json["ImageSectors"] = summary.image->imageSectors;
-        json["DiscSectors"] = summary.image->discSectors;
-        json["ImageFits"] = summary.image->fits;
-    }
-    return json;
-}
-
-void PrintSummary(std::ostream& out, const PlanSummary& summary)
-{
-    out << "Common video rate   " << (summary.videoBitrate ? std::to_string(*summary.videoBitrate) + " kbps" : "-")
-        << '\n'
-        << "Room                " << Fixed(summary.roomMB, 3) << " MB\n"
-        << "Free                " << Fixed(summary.freeMB, 3) << " MB\n"
-        << "Fits                " << (summary.fits ? "yes" : "no");
-    if (summary.fits && summary.freeMB < 0) {
-        out << " (over by no more than the rounding of the common rate)";
-    }
-    out << '\n';
-    if (summary.image) {
-        const auto& image = *summary.image;
-        out << "VideoCD image       " << image.imageSectors << " of " << image.discSectors << " sectors ("
-            << Fixed(image.discSectors > 0
-                         ? 100.0 * static_cast<double>(image.imageSectors) / static_cast<double>(image.discSectors)
-                         : 0.0,
-                     2)
-            << " %), " << (image.fits ? "fits" : "does not fit") << '\n';
-    }
-}
-
-void WarnAboutImage(std::ostream& err, const PlanSummary& summary)
-{
-    if (summary.image && !summary.image->fits) {
-        err << "warning: the authored VideoCD image needs " << summary.image->imageSectors << " sectors, the disc has "
-            << summary.image->discSectors << " (" << summary.image->imageSectors - summary.image->discSectors
-            << " over)\n";
-    }
-}
-
-} // namespace corvane::cli
+} // namespace corvane::disc

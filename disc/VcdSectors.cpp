@@ -1,6 +1,6 @@
-#include "app/VcdSectors.h"
+#include "disc/VcdSectors.h"
 
-#include "app/PlanSummary.h"
+#include "disc/PlanSummary.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace corvane::cli {
+namespace corvane::disc {
 
 namespace {
 
@@ -19,28 +19,15 @@ constexpr unsigned char kFirstPacketCode = 0xBB;
 constexpr std::size_t kMpeg1PackHeader = 12;
 constexpr std::size_t kMpeg2PackHeader = 14; // before its stuffing
 constexpr std::size_t kPacketHeader = 6;
+constexpr std::int64_t kPrefixBytes = 3; // 00 00 01
+
+using Stop = media::StartCodeWalker::Stop;
 
 std::string Hex(unsigned value)
 {
     char text[8];
     std::snprintf(text, sizeof text, "0x%02X", value & 0xFFu);
     return text;
-}
-
-// How many bytes at the start of `bytes` are zero; eight at a time where it can.
-std::size_t LeadingZeros(const char* bytes, std::size_t size)
-{
-    std::size_t i = 0;
-    for (std::uint64_t word = 0; i + sizeof word <= size; i += sizeof word) {
-        std::memcpy(&word, bytes + i, sizeof word);
-        if (word != 0) {
-            break;
-        }
-    }
-    while (i < size && bytes[i] == 0) {
-        ++i;
-    }
-    return i;
 }
 
 bool IsMpeg2Pack(const char* head)
@@ -62,52 +49,55 @@ bool VcdSectorCounter::Fail(std::int64_t offset, const std::string& why)
 
 bool VcdSectorCounter::Add(std::string_view bytes)
 {
+    // The same bytes as the walker reads them, unsigned.
+    const std::span<const std::uint8_t> piece(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     std::size_t i = 0;
-    while (i < bytes.size() && !m_failed) {
+    while (i < piece.size() && !m_failed) {
         if (m_endCodeOutside >= 0) {
             return Fail(m_endCodeOutside, "an end code outside a pack with more bytes behind it");
         }
         if (m_skip > 0) {
-            const auto take = static_cast<std::size_t>(std::min(m_skip, static_cast<std::int64_t>(bytes.size() - i)));
+            const auto take = static_cast<std::size_t>(std::min(m_skip, static_cast<std::int64_t>(piece.size() - i)));
             m_skip -= static_cast<std::int64_t>(take);
             m_pos += static_cast<std::int64_t>(take);
             i += take;
-            continue;
-        }
-        if (m_headSize > 0) {
+        } else if (m_headSize > 0) {
             TakeHeadByte(bytes[i]);
             ++i;
-            continue;
-        }
-        if (bytes[i] == 0) {
-            const std::size_t zeros = LeadingZeros(bytes.data() + i, bytes.size() - i);
-            if (m_zeros == 0) {
-                m_zeroStart = m_pos;
-            }
-            m_zeros += static_cast<std::int64_t>(zeros);
-            m_pos += static_cast<std::int64_t>(zeros);
-            i += zeros;
-            continue;
-        }
-        // A byte other than zero where a unit may begin: only the 1 of a start code, whose two zeros
-        // end the run before it.
-        if (bytes[i] == 1 && m_zeros >= 2) {
-            m_zeros -= 2;
-            if (!EndZeroRun(false)) {
-                break;
-            }
-            m_headStart = m_pos - 2;
-            m_head[0] = 0;
-            m_head[1] = 0;
-            m_headSize = 2;
-            TakeHeadByte(bytes[i]);
-            ++i;
-            continue;
-        }
-        if (EndZeroRun(false)) {
-            Fail(m_pos, "no MPEG start code");
+        } else {
+            TakeOutsideUnit(piece, i);
         }
     }
+    return !m_failed;
+}
+
+// Where a unit may begin: zero bytes, then the start code of the next unit, whose header is gathered
+// from its code byte on. Any other byte is an error.
+bool VcdSectorCounter::TakeOutsideUnit(std::span<const std::uint8_t> piece, std::size_t& i)
+{
+    const auto place = m_walker.NextAfterZeros(piece, i);
+    m_pos += static_cast<std::int64_t>(place.at - i);
+    i = place.at;
+    if (place.stop == Stop::PieceEnd) {
+        return true;
+    }
+    if (place.stop == Stop::OtherByte) {
+        if (EndZeroRun(m_pos - place.zeros, place.zeros, false)) {
+            Fail(m_pos, "no MPEG start code");
+        }
+        return false;
+    }
+    const std::int64_t prefixStart = m_pos - kPrefixBytes;
+    if (!EndZeroRun(prefixStart - place.zeros, place.zeros, false)) {
+        return false;
+    }
+    m_headStart = prefixStart;
+    m_head[0] = 0;
+    m_head[1] = 0;
+    m_head[2] = 1;
+    m_headSize = static_cast<std::size_t>(kPrefixBytes);
+    TakeHeadByte(static_cast<char>(piece[i]));
+    ++i;
     return !m_failed;
 }
 
@@ -120,15 +110,12 @@ bool VcdSectorCounter::AddZeros(std::int64_t count)
             m_skip -= take;
             m_pos += take;
             count -= take;
-        } else if (m_headSize > 0 || m_endCodeOutside >= 0) {
-            // A header being gathered takes a few of them one by one.
+        } else if (m_headSize > 0 || m_endCodeOutside >= 0 || m_walker.PrefixPending()) {
+            // A header being gathered (or a start code's code byte) takes a few of them one by one.
             Add(std::string_view(&kZero, 1));
             --count;
         } else {
-            if (m_zeros == 0) {
-                m_zeroStart = m_pos;
-            }
-            m_zeros += count;
+            m_walker.AddZeros(count);
             m_pos += count;
             count = 0;
         }
@@ -240,11 +227,8 @@ void VcdSectorCounter::TakeEndCode()
 
 // Judges the run of zero bytes that has ended: padding of the open pack up to its sector's end, then
 // whole padding sectors; at the end of the file a last short one.
-bool VcdSectorCounter::EndZeroRun(bool atEnd)
+bool VcdSectorCounter::EndZeroRun(std::int64_t start, std::int64_t length, bool atEnd)
 {
-    std::int64_t start = m_zeroStart;
-    std::int64_t length = m_zeros;
-    m_zeros = 0;
     if (length == 0) {
         return true;
     }
@@ -287,24 +271,32 @@ bool VcdSectorCounter::ClosePack()
     return true;
 }
 
+// What the stream's end cuts short: a start code before its code byte, a header, a packet. False when
+// it cuts something.
+bool VcdSectorCounter::EndsWhole()
+{
+    if (m_walker.PrefixPending()) {
+        const std::int64_t prefixStart = m_pos - kPrefixBytes;
+        return EndZeroRun(prefixStart - m_walker.Zeros(), m_walker.Zeros(), false) &&
+               Fail(prefixStart, "no MPEG start code");
+    }
+    if (m_headSize > 0) {
+        const auto code = static_cast<unsigned char>(m_head[3]);
+        if (code != kPackCode) {
+            return Fail(m_headStart, "a truncated packet");
+        }
+        if (m_headSize >= kMpeg2PackHeader && IsMpeg2Pack(m_head)) {
+            return Fail(m_headStart, "a pack header cut inside its stuffing");
+        }
+        return Fail(m_headStart, "a truncated pack header");
+    }
+    return m_skip == 0 || Fail(m_packetStart, "a truncated packet");
+}
+
 SectorCount VcdSectorCounter::Finish()
 {
-    if (!m_failed && m_headSize > 0) {
-        const auto code = static_cast<unsigned char>(m_head[3]);
-        if (m_headSize < 4) {
-            Fail(m_headStart, "no MPEG start code");
-        } else if (code != kPackCode) {
-            Fail(m_headStart, "a truncated packet");
-        } else if (m_headSize >= kMpeg2PackHeader && IsMpeg2Pack(m_head)) {
-            Fail(m_headStart, "a pack header cut inside its stuffing");
-        } else {
-            Fail(m_headStart, "a truncated pack header");
-        }
-    }
-    if (!m_failed && m_skip > 0) {
-        Fail(m_packetStart, "a truncated packet");
-    }
-    if (!m_failed && EndZeroRun(true) && ClosePack() && !m_anyPack) {
+    if (!m_failed && EndsWhole() && EndZeroRun(m_pos - m_walker.Zeros(), m_walker.Zeros(), true) && ClosePack() &&
+        !m_anyPack) {
         Fail(-1, "no MPEG pack");
     }
     return m_count;
@@ -392,4 +384,4 @@ SectorCount VcdFileReader::Finish()
     return m_counter.Finish();
 }
 
-} // namespace corvane::cli
+} // namespace corvane::disc

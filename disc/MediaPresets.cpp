@@ -1,8 +1,8 @@
-#include "app/MediaPresets.h"
+#include "disc/MediaPresets.h"
 
 #include <array>
 
-namespace corvane::cli {
+namespace corvane::disc {
 
 namespace {
 
@@ -49,4 +49,4 @@ const char* MediaPresetHelp()
            "  The DVD and BD presets imply --target hdd unless a target is given.\n";
 }
 
-} // namespace corvane::cli
+} // namespace corvane::disc

@@ -1,15 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <iosfwd>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace corvane::core {
 struct PlanState;
 }
 
-namespace corvane::cli {
+namespace corvane::disc {
 
 /// A VideoCD as the authoring tool lays it out: every MPEG pack of a track takes one Mode 2 sector
 /// of 2324 bytes; each track adds a 150-sector pregap and 30 + 45 sectors of margins; the disc adds
@@ -63,14 +61,4 @@ struct PlanSummary
 /// L the automatic tracks' length) and the 32-bit storing of the track sizes.
 PlanSummary SummarizePlan(const core::PlanState& plan);
 
-/// {"VideoBitrate", "RoomMB", "StreamMB", "FreeMB", "Fits"}, and for a VideoCD "ImageSectors",
-/// "DiscSectors" and "ImageFits".
-nlohmann::ordered_json SummaryJson(const PlanSummary& summary);
-
-/// The summary as lines below the plan's table.
-void PrintSummary(std::ostream& out, const PlanSummary& summary);
-
-/// The warning on the error stream when a VideoCD image is predicted not to fit; nothing otherwise.
-void WarnAboutImage(std::ostream& err, const PlanSummary& summary);
-
-} // namespace corvane::cli
+} // namespace corvane::disc

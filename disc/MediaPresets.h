@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-namespace corvane::cli {
+namespace corvane::disc {
 
 /// The MB of the command line's medium and track sizes, and of its presets: 1,048,576 bytes.
 inline constexpr std::int64_t kBytesPerMB = 1048576;
@@ -29,4 +29,4 @@ std::int64_t PresetMegabytes(const MediaPreset& preset);
 /// One line per preset, "  cd80   702 MB (...)", for the usage texts.
 const char* MediaPresetHelp();
 
-} // namespace corvane::cli
+} // namespace corvane::disc

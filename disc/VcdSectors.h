@@ -1,12 +1,15 @@
 #pragma once
 
+#include "media/StartCodes.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace corvane::cli {
+namespace corvane::disc {
 
 /// The sectors an MPEG program stream takes on a VideoCD, or why it cannot go there.
 struct SectorCount
@@ -46,8 +49,10 @@ private:
     void TakePackHeader();
     void TakePacketHeader();
     void TakeEndCode();
-    bool EndZeroRun(bool atEnd);
+    bool TakeOutsideUnit(std::span<const std::uint8_t> piece, std::size_t& i);
+    bool EndZeroRun(std::int64_t start, std::int64_t length, bool atEnd);
     bool ClosePack();
+    bool EndsWhole();
     bool Fail(std::int64_t offset, const std::string& why);
 
     SectorCount m_count;
@@ -55,9 +60,9 @@ private:
     std::int64_t m_pos = 0;         // offset of the next byte handed over
     std::int64_t m_skip = 0;        // payload bytes of the current packet not yet passed
     std::int64_t m_packetStart = 0; // where the current packet begins
-    std::int64_t m_zeroStart = 0;   // where the pending run of zero bytes begins
-    std::int64_t m_zeros = 0;       // its length; it is judged once what follows it is known
-    char m_head[24] = {};           // the header being gathered, begun by 00 00 01
+    // Between units: the run of zero bytes, judged once what follows it is known, and the next start code.
+    media::StartCodeWalker m_walker;
+    char m_head[24] = {}; // the header being gathered, begun by 00 00 01
     std::size_t m_headSize = 0;
     std::int64_t m_headStart = 0;
     bool m_inPack = false;
@@ -101,4 +106,4 @@ private:
     std::string m_readError;
 };
 
-} // namespace corvane::cli
+} // namespace corvane::disc

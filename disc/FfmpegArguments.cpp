@@ -1,0 +1,138 @@
+#include "disc/FfmpegArguments.h"
+
+#include "disc/Targets.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace corvane::disc {
+
+namespace {
+
+double AsDouble(PictureRate rate)
+{
+    return static_cast<double>(rate.num) / rate.den;
+}
+
+// The source's rate when MPEG can code it, else the nearest MPEG rate above it (15 fps, which MPEG-1
+// refuses, becomes 23.976), or 25 when the source's rate is unknown.
+PictureRate MpegRate(const SourcePictures& pictures)
+{
+    if (pictures.frameRateNum <= 0 || pictures.frameRateDen <= 0) {
+        return {25, 1};
+    }
+    const double source = static_cast<double>(pictures.frameRateNum) / pictures.frameRateDen;
+    for (const PictureRate rate : kMpegPictureRates) {
+        if (std::fabs(AsDouble(rate) - source) < 0.01 || AsDouble(rate) > source) {
+            return rate;
+        }
+    }
+    return kMpegPictureRates.back();
+}
+
+// PAL material is 25 or 50 pictures a second; everything else goes the NTSC way.
+bool IsPal(const SourcePictures& pictures)
+{
+    if (pictures.frameRateNum <= 0 || pictures.frameRateDen <= 0) {
+        return true;
+    }
+    const double source = static_cast<double>(pictures.frameRateNum) / pictures.frameRateDen;
+    return std::fabs(source - 25) < 0.01 || std::fabs(source - 50) < 0.01;
+}
+
+std::string RateText(PictureRate rate)
+{
+    return rate.den == 1 ? std::to_string(rate.num) : std::to_string(rate.num) + "/" + std::to_string(rate.den);
+}
+
+std::string SizeText(int width, int height)
+{
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+// Even sizes within what the codecs take; 16 at least.
+std::string SourceSizeText(const SourcePictures& pictures, int largest)
+{
+    const auto even = [largest](int value) { return std::clamp(value - value % 2, 16, largest); };
+    return SizeText(even(pictures.width), even(pictures.height));
+}
+
+std::string AudioText(double kbps)
+{
+    return std::to_string(static_cast<int>(kbps)) + "k";
+}
+
+// The video of a mode whose arguments name its codec, size and rate.
+void AddVideo(std::vector<std::string>& args, const ModeFacts& facts, const SourcePictures& pictures,
+              const std::string& bits)
+{
+    PictureRate rate = MpegRate(pictures);
+    std::string size = SourceSizeText(pictures, facts.largestSide);
+    if (const auto& fixed = IsPal(pictures) ? facts.palPictures : facts.ntscPictures) {
+        rate = fixed->rate;
+        size = SizeText(fixed->width, fixed->height);
+    }
+    const std::string buffer = std::to_string(facts.bufferBits);
+    args.insert(args.end(), {"-c:v", std::string(facts.videoCodec), "-r", RateText(rate), "-s", size, "-b:v", bits,
+                             "-minrate", bits, "-maxrate", bits, "-bufsize", buffer});
+}
+
+} // namespace
+
+std::int64_t AimedVideoBits(int mode, bool kilo1024, const EncodeTrack& track)
+{
+    const std::int64_t planned = static_cast<std::int64_t>(track.videoKbps) * (kilo1024 ? 1024 : 1000);
+    if (track.seconds <= 0) {
+        return planned;
+    }
+    const ModeFacts& format = FactsOfMode(mode);
+    const double audioBits = track.audioKbps * 1000;
+    const double fitting =
+        8 * (track.plannedBytes * (1 - kSafetyShare) - format.fileBytes) / (format.rateFactor * track.seconds) -
+        audioBits;
+    // Never aimed above the plan, nor so low that a short track loses most of its pictures.
+    const auto aimed = static_cast<std::int64_t>(std::floor(fitting));
+    return std::clamp<std::int64_t>(aimed, std::max<std::int64_t>(planned / 2, 1000),
+                                    std::max<std::int64_t>(planned, 1000));
+}
+
+bool Mp2Takes(double kbps)
+{
+    return std::any_of(kMp2Kbps.begin(), kMp2Kbps.end(), [kbps](int rate) { return kbps == rate; });
+}
+
+std::vector<std::string> FfmpegArguments(int mode, bool kilo1024, const EncodeTrack& track, const std::string& output)
+{
+    const ModeFacts& facts = FactsOfMode(mode);
+    const std::string bits = std::to_string(AimedVideoBits(mode, kilo1024, track));
+    std::vector<std::string> args{"-nostdin", "-hide_banner", "-loglevel", "error",  "-n",  "-i", "file:" + track.input,
+                                  "-map",     "0:v:0?",       "-map",      "0:a:0?", "-sn", "-dn"};
+    if (!facts.ffmpegTarget.empty()) {
+        // The target sets the picture size and rate, the audio's sample rate and the muxer; the ":v"
+        // options win over its standard video rate, where plain -maxrate would not.
+        args.insert(args.end(), {"-target", std::string(IsPal(track.pictures) ? "pal-" : "ntsc-") +
+                                                std::string(facts.ffmpegTarget)});
+        if (track.pictures.hasVideo) {
+            const std::string buffer = std::to_string(facts.bufferBits);
+            args.insert(args.end(), {"-b:v", bits, "-minrate:v", bits, "-maxrate:v", bits, "-bufsize:v", buffer});
+        }
+    } else if (track.pictures.hasVideo) {
+        AddVideo(args, facts, track.pictures, bits);
+    }
+    if (!track.pictures.hasVideo) {
+        args.emplace_back("-vn");
+    }
+    if (track.audioKbps == 0) {
+        args.emplace_back("-an");
+    } else {
+        args.insert(args.end(), {"-c:a", "mp2", "-ac", "2", "-ar", std::to_string(facts.audioSampleRate), "-b:a",
+                                 AudioText(track.audioKbps)});
+    }
+    if (!facts.muxer.empty()) {
+        args.insert(args.end(), {"-f", std::string(facts.muxer)});
+    }
+    args.push_back("file:" + output);
+    return args;
+}
+
+} // namespace corvane::disc

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/Plan.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace corvane::disc {
+
+/// The pictures of a file to encode, as the probe found them.
+struct SourcePictures
+{
+    bool hasVideo = false;
+    int width = 0;
+    int height = 0;
+    int frameRateNum = 0; ///< 0 when unknown
+    int frameRateDen = 0;
+};
+
+/// One file to encode at its planned rates.
+struct EncodeTrack
+{
+    std::string input;      ///< absolute path
+    std::int32_t videoKbps; ///< the plan's video bitrate, in the plan's kilo
+    double audioKbps;       ///< the plan's audio bitrate
+    double seconds;         ///< the measured length
+    double plannedBytes;    ///< the plan's size of the track
+    SourcePictures pictures;
+};
+
+/// The video bitrate in bits a second that ffmpeg gets for a track in mode `mode` (its option index):
+/// the plan's rate converted from its kilo (1000 bits for 1000-byte kilos, 1024 bits otherwise),
+/// lowered where the format's overhead would make the file larger than the plan's size less
+/// `kSafetyShare`, never raised.
+std::int64_t AimedVideoBits(int mode, bool kilo1024, const EncodeTrack& track);
+
+/// The audio bitrates ffmpeg's MP2 encoder takes, in kbps.
+bool Mp2Takes(double kbps);
+
+/// ffmpeg's arguments (after the program's name) that encode `track` in mode `mode` into `output`, an
+/// absolute path: input and output as "file:" URLs, so that no name is read as an option or a
+/// protocol; constant bitrate at the aimed rate; the picture size and rate made valid for the mode;
+/// MP2 audio at the track's rate, or none for 0; ffmpeg never overwrites.
+std::vector<std::string> FfmpegArguments(int mode, bool kilo1024, const EncodeTrack& track, const std::string& output);
+
+} // namespace corvane::disc

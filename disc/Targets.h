@@ -1,0 +1,138 @@
+#pragma once
+
+// What each MPEG mode and each target medium is and takes, in one table each: every part of the
+// program that names a mode, writes its encoder's arguments or checks a stream against its standard
+// reads it here.
+
+#include "core/Plan.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace corvane::disc {
+
+/// A picture rate as a fraction.
+struct PictureRate
+{
+    int num = 0;
+    int den = 1;
+};
+
+/// A picture size and rate that a mode sets, whatever the source's.
+struct FixedPictures
+{
+    int width = 0;
+    int height = 0;
+    PictureRate rate;
+};
+
+/// One MPEG mode.
+struct ModeFacts
+{
+    core::MpegMode mode;
+    std::string_view option; ///< its value of --mode
+    std::string_view name;   ///< its caption in the window and in the reports
+    /// The plan's mux factor; 0 for User, whose factor is the plan's own ratio.
+    double muxFactor;
+    /// ffmpeg's -target stem ("vcd": -target pal-vcd or ntsc-vcd), which sets the codecs, the picture
+    /// size and rate, the audio's sample rate and the muxer; empty when the arguments name each.
+    std::string_view ffmpegTarget;
+    std::string_view muxer;      ///< ffmpeg's -f value; empty when the target sets it
+    std::string_view videoCodec; ///< ffmpeg's video encoder; empty when the target sets it
+    int audioSampleRate;         ///< Hz of the MP2 audio
+    /// The pictures of PAL and of NTSC sources (by their picture rate) when the mode sets them; none
+    /// when the source keeps its size (up to `largestSide`) and the nearest MPEG picture rate.
+    std::optional<FixedPictures> palPictures;
+    std::optional<FixedPictures> ntscPictures;
+    int largestSide;
+    /// What the format adds to the elementary streams, measured with ffmpeg 5.1: the file is about
+    /// `rateFactor` × (video + audio bits) / 8 + `fileBytes` (mostly the filling of the buffer).
+    double rateFactor;
+    double fileBytes;
+    std::int64_t bufferBits; ///< the decoder buffer, ffmpeg's -bufsize
+    /// The standard's highest video and audio bitrates in kbps of 1000 bits; 0 where it sets none.
+    int standardVideoKbps;
+    int standardAudioKbps;
+};
+
+// Measured with ffmpeg 5.1 on 20 s clips, each format at two video rates well apart; the straight
+// line through both points fits a third within 0.1 %.
+// clang-format off
+inline constexpr std::array<ModeFacts, 5> kModes{{
+    // VCD: the vcd muxer pads a stream up to 75 sectors a second.
+    {core::MpegMode::VCD, "vcd", "VCD", core::StandardMuxFactor(core::MpegMode::VCD),
+     "vcd", "", "", 44100, std::nullopt, std::nullopt, 4094, 1.0040, 47000, 327680, 1150, 224},
+    {core::MpegMode::SVCD, "svcd", "SVCD", core::StandardMuxFactor(core::MpegMode::SVCD),
+     "", "svcd", "mpeg2video", 44100, FixedPictures{480, 576, {25, 1}}, FixedPictures{480, 480, {30000, 1001}},
+     4094, 1.0115, 72000, 1835008, 0, 0},
+    // User: MPEG-2 like Mpeg2.
+    {core::MpegMode::User, "user", "User", core::StandardMuxFactor(core::MpegMode::User),
+     "", "vob", "mpeg2video", 48000, std::nullopt, std::nullopt, 4094, 1.0116, 70000, 1835008, 0, 0},
+    // Mpeg1: MPEG-1 video and MP2 in an MPEG-1 program stream.
+    {core::MpegMode::Mpeg1, "mpeg1", "Mpeg1", core::StandardMuxFactor(core::MpegMode::Mpeg1),
+     "", "mpeg", "mpeg1video", 44100, std::nullopt, std::nullopt, 4094, 1.0029, 71000, 1835008, 0, 0},
+    // Mpeg2: an MPEG-2 program stream without navigation packs.
+    {core::MpegMode::Mpeg2, "mpeg2", "Mpeg2", core::StandardMuxFactor(core::MpegMode::Mpeg2),
+     "", "vob", "mpeg2video", 48000, std::nullopt, std::nullopt, 4094, 1.0116, 70000, 1835008, 0, 0},
+}};
+// clang-format on
+
+/// The facts of a mode by its option index (VCD 0, SVCD 1, User 2, Mpeg1 3, Mpeg2 4); an index out of
+/// range reads as the nearest mode.
+const ModeFacts& FactsOfMode(int mode);
+const ModeFacts& FactsOfMode(core::MpegMode mode);
+
+/// The mode whose --mode value is `option`.
+const ModeFacts* FindMode(std::string_view option);
+
+/// One target medium.
+struct TargetFacts
+{
+    core::MediaFormat format;
+    std::string_view option; ///< its value of --target
+    std::string_view name;   ///< its name in the reports
+};
+
+inline constexpr std::array<TargetFacts, 2> kTargets{{
+    {core::MediaFormat::VideoCD, "vcd", "VideoCD"},
+    {core::MediaFormat::HDD, "hdd", "HDD"},
+}};
+
+const TargetFacts& FactsOfTarget(core::MediaFormat format);
+
+/// The target whose --target value is `option`.
+const TargetFacts* FindTarget(std::string_view option);
+
+/// One size of a kilo in the bitrates.
+struct UnitFacts
+{
+    core::KbUnit unit;
+    std::string_view option; ///< its value of --kb
+    std::string_view name;   ///< its caption in the reports
+    std::int64_t bits;       ///< bits a second of one kbps of video
+};
+
+inline constexpr std::array<UnitFacts, 2> kUnits{{
+    {core::KbUnit::Bytes1000, "1000", "1000B", 1000},
+    {core::KbUnit::Bytes1024, "1024", "1024B", 1024},
+}};
+
+const UnitFacts& FactsOfUnit(core::KbUnit unit);
+
+/// The unit whose --kb value is `option`.
+const UnitFacts* FindUnit(std::string_view option);
+
+/// The picture rates MPEG-1 and MPEG-2 can code, lowest first.
+inline constexpr std::array<PictureRate, 8> kMpegPictureRates{
+    {{24000, 1001}, {24, 1}, {25, 1}, {30000, 1001}, {30, 1}, {50, 1}, {60000, 1001}, {60, 1}}};
+
+/// The audio bitrates ffmpeg's MP2 encoder takes, in kbps.
+inline constexpr std::array<int, 14> kMp2Kbps{32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384};
+
+/// The share of the planned size an encode is aimed below, against the spread of the encoder.
+inline constexpr double kSafetyShare = 0.005;
+
+} // namespace corvane::disc
