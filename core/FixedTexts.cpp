@@ -20,7 +20,7 @@ constexpr std::array kTexts{
     FixedTextEntry{F::ReadTheTutorial,
         "使い方が分かりにくいですので、ヘルプのTutorialをお読みください。\r"
         "また、各コントロールの上にマウスカーソルを置いておくとヘルプが表示されます。",
-        "The program is not self-explanatory: please read the Tutorial in the help.\r"
+        "How to use MPEG Corvane is not obvious at first: please read the Tutorial in the help.\r"
         "A tip also explains each control while the mouse pointer rests on it."},
     FixedTextEntry{F::NoSavedData,
         "保存されたデータがありません。",
