@@ -1,5 +1,6 @@
 #include "app/WindowOptions.h"
 
+#include "core/FixedTexts.h"
 #include "core/Languages.h"
 #include "core/Version.h"
 #include "settings/DefaultsKeys.h"
@@ -131,11 +132,7 @@ std::string LanguageNotKeptMessage(const std::string& language, const std::files
     if (settings::ReadIni(settings::kDefaultsSection, key.read, key.length, defaultIni) == language) {
         return {};
     }
-    // A lone carriage return starts a new line in the program's message boxes.
-    if (language == core::kJapanese) {
-        return "言語の設定を保存できませんでした:\r" + defaultIni.string() + "\r今回の起動にのみ適用されます。";
-    }
-    return "The language could not be stored in\r" + defaultIni.string() + "\rIt applies to this start only.";
+    return core::FixedTextIn(core::FixedText::LanguageNotKept, language, {defaultIni.string()});
 }
 
 } // namespace corvane::app

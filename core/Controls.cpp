@@ -23,11 +23,12 @@ ControlSpec Make(std::string name, ControlKind kind, std::string parent, Place p
     return c;
 }
 
-ControlSpec RightLabel(std::string name, std::string parent, Place place, std::string text, std::string fixedTip = {})
+ControlSpec RightLabel(std::string name, std::string parent, Place place, std::string text,
+                       std::optional<FixedText> fixedTip = {})
 {
     ControlSpec c = Make(std::move(name), ControlKind::Label, std::move(parent), place, std::move(text));
     c.rightAligned = true;
-    c.fixedTip = std::move(fixedTip);
+    c.fixedTip = fixedTip;
     return c;
 }
 
@@ -103,10 +104,10 @@ std::vector<ControlSpec> DesignedControls()
     c.push_back(Make("ChkOnTop", K::CheckBox, form, {6285, 4425, 948, 300}, "OnTop"));
 
     // The results.
-    const char* usedTip = "利用しているトラック数です。";
-    const char* timeTip = "トータルの時間です。";
-    const char* audioTip = "Audioに使われる容量です。";
-    const char* videoTip = "Videoに使われる容量です。";
+    const FixedText usedTip = FixedText::TipUsedTracks;
+    const FixedText timeTip = FixedText::TipTotalTime;
+    const FixedText audioTip = FixedText::TipAudioSize;
+    const FixedText videoTip = FixedText::TipVideoSize;
     c.push_back(RightLabel("Label1(3)", form, {2640, 720, 1485, 270}, "Used Track", usedTip));
     c.push_back(RightLabel("UsedLabel", form, {4140, 720, 720, 270}, "0", usedTip));
     c.push_back(RightLabel("Label1(4)", form, {2640, 990, 1485, 270}, "Total time(Sec", timeTip));

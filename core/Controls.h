@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/FixedTexts.h"
+
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -215,10 +218,10 @@ struct ControlSpec
     bool figure = false;     ///< shows a result figure, which must never be drawn cut
     bool buttonFace = false; ///< a box drawn in the button-face colour
     bool borderless = false;
-    bool discardsKeys = false; ///< a box that only the program writes
-    bool acceptsDrops = false; ///< media files may be dropped on it
-    int tabIndex = -1;         ///< place in the Tab order, -1 when none is set
-    std::string fixedTip;      ///< a tip that shows whatever the language and the tooltip switch
+    bool discardsKeys = false;         ///< a box that only the program writes
+    bool acceptsDrops = false;         ///< media files may be dropped on it
+    int tabIndex = -1;                 ///< place in the Tab order, -1 when none is set
+    std::optional<FixedText> fixedTip; ///< a tip in the interface language that shows whatever the tooltip switch
     // Spin controls only:
     std::string partner;
     double increment = 0;

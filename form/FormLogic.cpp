@@ -1,6 +1,7 @@
 #include "form/FormLogic.h"
 
 #include "core/Controls.h"
+#include "core/FixedTexts.h"
 #include "core/Keys.h"
 #include "core/Languages.h"
 #include "core/MediaProber.h"
@@ -31,10 +32,6 @@ namespace {
 
 using core::Event;
 using core::RowControl;
-
-constexpr const char* kWelcome = "MPEG Corvaneをご利用頂きありがとうございます。\r\nサンプルファイルを開きますか？";
-constexpr const char* kReadTheTutorial = "使い方が分かりにくいですので、ヘルプのTutorialをお読みください。\r"
-                                         "また、各コントロールの上にマウスカーソルを置いておくとヘルプが表示されます。";
 
 } // namespace
 
@@ -162,10 +159,13 @@ bool FormLogic::StartUp(const StartOptions& options)
 void FormLogic::FinishStartUp(bool firstRun)
 {
     if (firstRun) {
-        if (m_core.Prompts().MsgBox(kWelcome, core::MessageButtons::OkCancel) == core::MessageAnswer::Ok) {
+        const std::string& language = m_core.CurrentLanguage();
+        if (m_core.Prompts().MsgBox(core::FixedTextIn(core::FixedText::Welcome, language),
+                                    core::MessageButtons::OkCancel) == core::MessageAnswer::Ok) {
             work::LoadSample(m_core);
         }
-        m_core.Prompts().MsgBox(kReadTheTutorial, core::MessageButtons::Ok);
+        m_core.Prompts().MsgBox(core::FixedTextIn(core::FixedText::ReadTheTutorial, language),
+                                core::MessageButtons::Ok);
     }
     m_core.View().SetFocus(core::kFocusSink);
 }

@@ -12,8 +12,9 @@ packages=(
     clang libclang-rt-14-dev
     # the JSON output of the command-line planner
     nlohmann-json3-dev
-    # the window (libxcb1-dev: the window manager's frame before the window shows)
-    qt6-base-dev libxcb1-dev fonts-ipafont-gothic
+    # the window (libxcb1-dev: the window manager's frame before the window shows; qt6-translations-l10n:
+    # Qt's own texts in Japanese)
+    qt6-base-dev libxcb1-dev fonts-ipafont-gothic qt6-translations-l10n
     # the media length probe
     libavformat-dev libavcodec-dev libavutil-dev
     # the encode tests of the ffmpeg scripts `fit` writes, and the VideoCD images they author

@@ -43,7 +43,7 @@ AboutBox::AboutBox(std::filesystem::path appFolder, SystemServices& services, co
     : QDialog(parent)
     , m_appFolder(std::move(appFolder))
     , m_services(services)
-    , m_ownPrompts(prompts == nullptr ? std::make_unique<QtPrompts>(this) : nullptr)
+    , m_ownPrompts(prompts == nullptr ? std::make_unique<QtPrompts>(this, [this] { return m_language; }) : nullptr)
     , m_prompts(prompts == nullptr ? *m_ownPrompts : *prompts)
 {
     setObjectName(QStringLiteral("frmAbout"));
@@ -78,11 +78,14 @@ AboutBox::AboutBox(std::filesystem::path appFolder, SystemServices& services, co
 
     // Esc rejects the dialog as QDialog does for every dialog: it closes like OK.
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(systemInfo, &QPushButton::clicked, this, [this] { LaunchSystemInfo(m_services, m_prompts); });
+    connect(systemInfo, &QPushButton::clicked, this, [this] { LaunchSystemInfo(m_services, m_prompts, m_language); });
 
-    // Load: centred, the caption and the title.
+    // Load: centred, the caption and the title. The box is as wide as its caption needs, so that the
+    // window manager does not cut it.
+    const QString caption = title + QStringLiteral(" Version infomation");
+    WidenForCaption(this, caption);
     CentreOnScreen(this);
-    setWindowTitle(title + QStringLiteral(" Version infomation"));
+    setWindowTitle(caption);
 }
 
 AboutBox::~AboutBox() = default;

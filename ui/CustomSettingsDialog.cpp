@@ -1,11 +1,13 @@
 #include "ui/CustomSettingsDialog.h"
 
 #include "core/Controls.h"
+#include "core/FixedTexts.h"
 #include "core/NumberText.h"
 #include "core/NumericEditing.h"
 #include "core/Prompts.h"
 #include "settings/Language.h"
 #include "ui/DialogFrame.h"
+#include "ui/ElidingLabel.h"
 #include "ui/FieldEdit.h"
 #include "ui/Fonts.h"
 #include "ui/QtPrompts.h"
@@ -40,7 +42,7 @@ constexpr int kEscape = 27;
 constexpr const char* kGroupNames[] = {"OptFormat", "OptByte", "OptMpeg", "OptLang"};
 
 // The restart notices of the two language buttons.
-constexpr const char* kRestartNotices[] = {"MPEG Corvaneの再起動が必要です。", "You Need Restart MPEG Corvane"};
+constexpr core::FixedText kRestartNotices[] = {core::FixedText::RestartForJapanese, core::FixedText::RestartForEnglish};
 
 QString ToQt(std::string_view text)
 {
@@ -59,7 +61,7 @@ QWidget* MakeFrame(QWidget* parent, const char* name, const char* caption, int l
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, bool rightAligned)
 {
-    auto* label = new QLabel(caption, parent);
+    auto* label = new ElidingLabel(caption, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setTextFormat(Qt::PlainText);
     label->setAlignment((rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
@@ -73,7 +75,8 @@ CustomSettingsDialog::CustomSettingsDialog(const core::ProgramPaths& paths, std:
     : QDialog(parent)
     , m_paths(paths)
     , m_currentLanguage(std::move(currentLanguage))
-    , m_ownPrompts(prompts == nullptr ? std::make_unique<QtPrompts>(this) : nullptr)
+    , m_ownPrompts(prompts == nullptr ? std::make_unique<QtPrompts>(this, [this] { return m_currentLanguage; })
+                                      : nullptr)
     , m_prompts(prompts == nullptr ? *m_ownPrompts : *prompts)
 {
     Build();
@@ -99,7 +102,7 @@ void CustomSettingsDialog::Build()
     m_mediaSize = new QLineEdit(values);
     m_mediaSize->setObjectName(QStringLiteral("MSize"));
     m_mediaSize->setAcceptDrops(false); // a numeric box, like every other
-    m_mediaSize->setToolTip(QStringLiteral("CDRの容量を指定します。"));
+    m_mediaSize->setToolTip(ToQt(core::FixedTextIn(core::FixedText::TipDefaultMediaSize, m_currentLanguage)));
     PlaceInTwips(m_mediaSize, 1890, 270, 600, 300);
     auto* mediaSizeSpin = new UpDownControl(values);
     mediaSizeSpin->setObjectName(QStringLiteral("UpDown1"));
@@ -110,7 +113,7 @@ void CustomSettingsDialog::Build()
     // A label, not a box: the audio bitrate changes only by its spin control.
     m_audioBitrate = MakeLabel(values, "LblAllABit", QString(), false);
     m_audioBitrate->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    m_audioBitrate->setToolTip(QStringLiteral("全体のAudioBitrateを指定します"));
+    m_audioBitrate->setToolTip(ToQt(core::FixedTextIn(core::FixedText::TipDefaultAudioBitrate, m_currentLanguage)));
     PlaceInTwips(m_audioBitrate, 1890, 630, 600, 300);
     auto* audioSpin = new UpDownControl(values);
     audioSpin->setObjectName(QStringLiteral("UDAllAudioBit"));
@@ -138,7 +141,7 @@ void CustomSettingsDialog::Build()
         {kUnitGroup, 0, "1000B", 540, 135, 930},         {kUnitGroup, 1, "1024B", 1485, 135, 945},
         {kModeGroup, 3, "Mpeg1", 45, 135, 735},          {kModeGroup, 0, "VCD", 810, 135, 735},
         {kModeGroup, 4, "Mpeg2", 1575, 135, 735},        {kModeGroup, 1, "SVCD", 2340, 135, 735},
-        {kModeGroup, 2, "User", 3105, 135, 735},         {kLanguageGroup, 0, "日本語", 45, 225, 1155},
+        {kModeGroup, 2, "User", 3105, 135, 735},         {kLanguageGroup, 0, nullptr, 45, 225, 1155},
         {kLanguageGroup, 1, "English", 1215, 225, 1185},
     };
     for (int g = 0; g < 4; ++g) {
@@ -146,7 +149,10 @@ void CustomSettingsDialog::Build()
         m_groups[g]->setObjectName(QString::fromLatin1(kGroupNames[g]));
     }
     for (const Option& option : options) {
-        auto* button = new QPushButton(QString::fromUtf8(option.caption), frames[option.group]);
+        // Each language button names its language in its own words.
+        const QString caption =
+            option.caption != nullptr ? QString::fromUtf8(option.caption) : ToQt(core::JapaneseLanguageName());
+        auto* button = new QPushButton(caption, frames[option.group]);
         button->setObjectName(QStringLiteral("%1(%2)").arg(QLatin1String(kGroupNames[option.group])).arg(option.index));
         button->setCheckable(true);
         // Enter belongs to OK wherever the focus is, but on the Cancel button.
@@ -325,7 +331,7 @@ void CustomSettingsDialog::PressOption(QPushButton* button, int group, int index
         button->setChecked(true);
     }
     // The captions of the main window change only at the next start; the notice comes at every press.
-    m_prompts.MsgBox(kRestartNotices[index], core::MessageButtons::Ok);
+    m_prompts.MsgBox(core::FixedTextIn(kRestartNotices[index], m_currentLanguage), core::MessageButtons::Ok);
 }
 
 } // namespace corvane::ui

@@ -1,9 +1,12 @@
 #include "ui/DialogFrame.h"
 
 #include "ui/FrameMargins.h"
+#include "ui/MessageDialog.h"
 #include "ui/Twips.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -23,6 +26,16 @@ void MakeFixedDialog(QDialog* dialog, int width, int height, bool toolWindow)
     dialog->setWindowFlags(flags);
     dialog->setFixedSize(twips(width), twips(height));
     dialog->setModal(true);
+}
+
+void WidenForCaption(QDialog* dialog, const QString& caption)
+{
+    QFont captionFont = QApplication::font("QMdiSubWindowTitleBar");
+    captionFont.setBold(true);
+    const int needed = QFontMetrics(captionFont).horizontalAdvance(caption) + MessageDialog::kCaptionRoom;
+    if (needed > dialog->width()) {
+        dialog->setFixedWidth(needed);
+    }
 }
 
 void CentreOnScreen(QWidget* window)

@@ -10,6 +10,7 @@
 #include "ui/Fonts.h"
 #include "ui/FrameMargins.h"
 #include "ui/QtPrompts.h"
+#include "ui/QtTranslation.h"
 #include "ui/Twips.h"
 
 #include <QCloseEvent>
@@ -89,7 +90,9 @@ private:
 Form1::Form1(std::filesystem::path appFolder, core::Prompts* prompts, core::MediaProber* prober, QWidget* parent)
     : QMainWindow(parent)
     , m_appFolder(std::move(appFolder))
-    , m_ownPrompts(prompts == nullptr ? std::make_unique<QtPrompts>(this) : nullptr)
+    , m_ownPrompts(prompts == nullptr
+                       ? std::make_unique<QtPrompts>(this, [this] { return m_logic.Core().CurrentLanguage(); })
+                       : nullptr)
     , m_prompts(prompts == nullptr ? *m_ownPrompts : *prompts)
     , m_ownProber(prober == nullptr
                       ? std::make_unique<platform::ProcessMediaProber>(platform::ProcessMediaProber::ForProgramFolder(
@@ -127,6 +130,9 @@ void Form1::StartUp(const std::optional<std::string>& language)
     hide();
     settings::LanguageTexts texts;
     const bool firstRun = m_logic.StartUp({m_appFolder, language, &texts});
+    // Qt's own texts and the fixed tips speak the language the start has read.
+    (void)UseQtTranslation(Core().CurrentLanguage()); // without it, only Qt's edit menus stay English
+    m_view.ShowFixedTips(Core().CurrentLanguage());
     // The tips are built once, here: like a change of language, a change of the tooltip setting in
     // Custom Settings takes effect at the next start.
     CreateToolTips(texts);

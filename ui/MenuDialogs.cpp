@@ -3,6 +3,7 @@
 #include "ui/AboutBox.h"
 #include "ui/CustomSettingsDialog.h"
 #include "ui/QtPrompts.h"
+#include "ui/QtTranslation.h"
 #include "ui/SystemInfo.h"
 
 namespace corvane::ui {
@@ -25,6 +26,8 @@ form::CustomSettingsOutcome MenuDialogs::ShowCustomSettings(const core::ProgramP
     CustomSettingsDialog dialog(paths, language, DialogPrompts(), m_parent);
     if (dialog.exec() == QDialog::Accepted) {
         outcome.language = dialog.CurrentLanguage();
+        // The questions take the new language at once; so do Qt's texts.
+        (void)UseQtTranslation(*outcome.language); // without it, only Qt's edit menus stay English
     }
     return outcome;
 }

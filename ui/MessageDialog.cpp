@@ -1,5 +1,7 @@
 #include "ui/MessageDialog.h"
 
+#include "core/FixedTexts.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -21,7 +23,8 @@ constexpr int kWrapWidth = 500;
 
 } // namespace
 
-MessageDialog::MessageDialog(const QString& caption, const QString& text, core::MessageButtons buttons, QWidget* parent)
+MessageDialog::MessageDialog(const QString& caption, const QString& text, core::MessageButtons buttons, QWidget* parent,
+                             std::string_view language)
     : QDialog(parent)
     , m_scroll(new QScrollArea(this))
     , m_text(new QLabel(text))
@@ -46,18 +49,25 @@ MessageDialog::MessageDialog(const QString& caption, const QString& text, core::
     m_scroll->viewport()->setAutoFillBackground(false);
     m_text->setAutoFillBackground(false);
 
+    // The captions are ours, not the platform theme's: the same on every desktop, and in the interface
+    // language whether or not Qt's own translation is installed.
+    const auto add = [this, language](QDialogButtonBox::StandardButton button, core::FixedText label) {
+        QPushButton* added = m_buttons->addButton(button);
+        added->setText(QString::fromStdString(core::FixedTextIn(label, language)));
+        return added;
+    };
     QPushButton* preferred = nullptr;
     switch (buttons) {
     case core::MessageButtons::Ok:
-        preferred = m_buttons->addButton(QDialogButtonBox::Ok);
+        preferred = add(QDialogButtonBox::Ok, core::FixedText::ButtonOk);
         break;
     case core::MessageButtons::OkCancel:
-        preferred = m_buttons->addButton(QDialogButtonBox::Ok);
-        m_buttons->addButton(QDialogButtonBox::Cancel);
+        preferred = add(QDialogButtonBox::Ok, core::FixedText::ButtonOk);
+        add(QDialogButtonBox::Cancel, core::FixedText::ButtonCancel);
         break;
     case core::MessageButtons::YesNo:
-        preferred = m_buttons->addButton(QDialogButtonBox::Yes);
-        m_buttons->addButton(QDialogButtonBox::No);
+        preferred = add(QDialogButtonBox::Yes, core::FixedText::ButtonYes);
+        add(QDialogButtonBox::No, core::FixedText::ButtonNo);
         break;
     }
     // Every button takes Enter while it has the focus; elsewhere Enter presses OK or Yes.

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/Languages.h"
 #include "core/Prompts.h"
 
 #include <QDialog>
+
+#include <string_view>
 
 class QDialogButtonBox;
 class QLabel;
@@ -11,9 +14,9 @@ class QScrollArea;
 namespace corvane::ui {
 
 /// The program's standard message box: a caption, the text without icon, and OK, OK and Cancel, or Yes
-/// and No. OK (or Yes) is the default button, and Enter presses the button that has the focus. Esc and
-/// the close box answer Cancel (No; OK in a box with OK alone). The box always fits the screen: a text
-/// taller than the screen scrolls inside it. It is wide enough for its whole caption, whatever the
+/// and No, their captions in the interface language. OK (or Yes) is the default button, and Enter presses the button
+/// that has the focus. Esc and the close box answer Cancel (No; OK in a box with OK alone). The box always fits the
+/// screen: a text taller than the screen scrolls inside it. It is wide enough for its whole caption, whatever the
 /// length of its text.
 class MessageDialog : public QDialog
 {
@@ -21,7 +24,8 @@ class MessageDialog : public QDialog
     Q_DISABLE_COPY_MOVE(MessageDialog)
 
 public:
-    MessageDialog(const QString& caption, const QString& text, core::MessageButtons buttons, QWidget* parent = nullptr);
+    MessageDialog(const QString& caption, const QString& text, core::MessageButtons buttons, QWidget* parent = nullptr,
+                  std::string_view language = core::kJapanese);
     ~MessageDialog() override;
 
     /// The button that closed the box; before, the answer of Esc.

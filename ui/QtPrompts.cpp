@@ -1,6 +1,7 @@
 #include "ui/QtPrompts.h"
 
 #include "core/DisplayText.h"
+#include "core/Languages.h"
 #include "core/Version.h"
 #include "ui/InputBox.h"
 #include "ui/MessageDialog.h"
@@ -27,8 +28,9 @@ QString ToQt(std::string_view text)
 
 } // namespace
 
-QtPrompts::QtPrompts(QWidget* parent)
+QtPrompts::QtPrompts(QWidget* parent, std::function<std::string()> language)
     : m_parent(parent)
+    , m_language(std::move(language))
 {}
 
 core::MessageAnswer QtPrompts::MsgBox(std::string_view text, core::MessageButtons buttons)
@@ -36,7 +38,8 @@ core::MessageAnswer QtPrompts::MsgBox(std::string_view text, core::MessageButton
     if (m_ending) {
         return MessageDialog::EscapeAnswer(buttons);
     }
-    MessageDialog box(QString::fromUtf8(core::kProgramTitle), LineBreaks(text), buttons, m_parent);
+    const std::string language = m_language ? m_language() : std::string(core::kJapanese);
+    MessageDialog box(QString::fromUtf8(core::kProgramTitle), LineBreaks(text), buttons, m_parent, language);
     box.exec();
     return box.Answer();
 }

@@ -2,6 +2,9 @@
 
 #include "core/Prompts.h"
 
+#include <functional>
+#include <string>
+
 class QWidget;
 
 namespace corvane::ui {
@@ -11,7 +14,9 @@ namespace corvane::ui {
 class QtPrompts : public core::Prompts
 {
 public:
-    explicit QtPrompts(QWidget* parent);
+    /// The message box's buttons speak the language `language` gives at each question; without it,
+    /// Japanese.
+    explicit QtPrompts(QWidget* parent, std::function<std::string()> language = {});
 
     core::MessageAnswer MsgBox(std::string_view text, core::MessageButtons buttons) override;
     std::string fInputBox(std::string_view caption, std::string_view message, std::string_view initial,
@@ -25,6 +30,7 @@ public:
 
 private:
     QWidget* m_parent = nullptr;
+    std::function<std::string()> m_language;
     bool m_ending = false;
 };
 

@@ -2,9 +2,12 @@
 
 #include "core/DisplayText.h"
 #include "core/Events.h"
+#include "core/FixedTexts.h"
+#include "core/Languages.h"
 #include "core/NumericEditing.h"
 #include "ui/Accessibility.h"
 #include "ui/Contrast.h"
+#include "ui/ElidingLabel.h"
 #include "ui/FieldEdit.h"
 #include "ui/FigureWidgets.h"
 #include "ui/Fonts.h"
@@ -181,7 +184,8 @@ QWidget* QtView::CreateWidget(const core::ControlSpec& design, QWidget* parent)
         break;
     }
     case ControlKind::Label: {
-        auto* label = design.figure ? new FigureLabel(text, parent) : new QLabel(text, parent);
+        QLabel* label =
+            design.figure ? static_cast<QLabel*>(new FigureLabel(text, parent)) : new ElidingLabel(text, parent);
         // Labels show data such as titles: an "&" in them is no access key.
         label->setTextFormat(Qt::PlainText);
         label->setAlignment((design.rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
@@ -243,10 +247,20 @@ QWidget* QtView::CreateWidget(const core::ControlSpec& design, QWidget* parent)
     if (design.kind != ControlKind::TextBox) {
         SetOwnFont(design, *widget);
     }
-    if (!design.fixedTip.empty()) {
-        widget->setToolTip(ToQt(design.fixedTip));
+    if (design.fixedTip) {
+        // In Japanese until the start has read the interface language (ShowFixedTips).
+        widget->setToolTip(ToQt(core::FixedTextIn(*design.fixedTip, core::kJapanese)));
     }
     return widget;
+}
+
+void QtView::ShowFixedTips(std::string_view language)
+{
+    for (const auto& [name, control] : m_controls) {
+        if (control.design->fixedTip && control.widget != nullptr) {
+            control.widget->setToolTip(ToQt(core::FixedTextIn(*control.design->fixedTip, language)));
+        }
+    }
 }
 
 void QtView::KeepCaptionsClearOfFigures()

@@ -42,6 +42,9 @@ public:
     /// their design values and the Tab order, and only then connects them.
     void Build(const std::vector<core::ControlSpec>& controls);
 
+    /// Shows the fixed tips of the controls in `language`.
+    void ShowFixedTips(std::string_view language);
+
     /// The widget of a control; nullptr for a menu item or an unknown name.
     QWidget* Widget(std::string_view name) const;
     /// How often the program beeped: the beep itself cannot be heard by a test.

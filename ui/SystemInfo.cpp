@@ -1,5 +1,6 @@
 #include "ui/SystemInfo.h"
 
+#include "core/FixedTexts.h"
 #include "core/Prompts.h"
 #include "platform/ProgramSearch.h"
 
@@ -14,8 +15,6 @@
 namespace corvane::ui {
 
 namespace {
-
-constexpr const char* kNoSystemInfo = "現時点ではｼｽﾃﾑ情報を使用できません";
 
 bool SameIgnoringCase(std::string_view a, std::string_view b)
 {
@@ -81,7 +80,7 @@ bool OpenWithDesktop(const QUrl& url)
     return QDesktopServices::openUrl(url);
 }
 
-void LaunchSystemInfo(SystemServices& services, core::Prompts& prompts)
+void LaunchSystemInfo(SystemServices& services, core::Prompts& prompts, std::string_view language)
 {
     const RegistryText program =
         services.ReadRegistryText(RegistryRoot::LocalMachine, kSystemInfoKey, kSystemInfoPathValue);
@@ -97,7 +96,7 @@ void LaunchSystemInfo(SystemServices& services, core::Prompts& prompts)
         }
     }
     if (!started) {
-        prompts.MsgBox(kNoSystemInfo, core::MessageButtons::Ok);
+        prompts.MsgBox(core::FixedTextIn(core::FixedText::NoSystemInfo, language), core::MessageButtons::Ok);
     }
 }
 

@@ -95,7 +95,7 @@ bool OpenWithDesktop(const QUrl& url);
 /// Starts the system's information program: the one registered under "PATH" of `kSystemInfoKey`, or else
 /// "MSINFO32.EXE" in the folder registered under `kSystemInfoLocationKey`. When neither is registered, the
 /// file is missing or the program does not start, the user is told that no system information is
-/// available. A registered path that fails ends there: the folder is not consulted.
-void LaunchSystemInfo(SystemServices& services, core::Prompts& prompts);
+/// available, in `language`. A registered path that fails ends there: the folder is not consulted.
+void LaunchSystemInfo(SystemServices& services, core::Prompts& prompts, std::string_view language);
 
 } // namespace corvane::ui

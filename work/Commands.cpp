@@ -2,8 +2,8 @@
 
 #include "core/Commas.h"
 #include "core/Controls.h"
+#include "core/FixedTexts.h"
 #include "core/Form1Core.h"
-#include "core/Languages.h"
 #include "core/NumberText.h"
 #include "core/Prompts.h"
 #include "core/View.h"
@@ -20,10 +20,7 @@ namespace {
 using core::Form1Core;
 using core::RowControl;
 
-constexpr const char* kAtLeastOne = "１以上を指定してください";
 constexpr const char* kHelpFile = "MPEGCorvane.html";
-constexpr const char* kNoHelp =
-    "ヘルプが開けません。\rファイルが存在しないか、HTML Help Componentがインストールされていません";
 
 } // namespace
 
@@ -46,7 +43,8 @@ void AskMuxRatio(Form1Core& form)
             return;
         }
         if (!core::IsNumber(pieces[0]) || core::ReadNumber(pieces[0]) < 1) {
-            form.Prompts().MsgBox(kAtLeastOne, core::MessageButtons::Ok);
+            form.Prompts().MsgBox(core::FixedTextIn(core::FixedText::MuxRatioAtLeastOne, form.CurrentLanguage()),
+                                  core::MessageButtons::Ok);
             continue;
         }
         form.Plan().UserMuxRatio = core::ReadNumber(pieces[0]);
@@ -60,7 +58,8 @@ void OpenHelp(Form1Core& form)
     const auto help = form.Paths().AppPath / kHelpFile;
     std::error_code error;
     if (!std::filesystem::is_regular_file(help, error)) {
-        form.Prompts().MsgBox(kNoHelp, core::MessageButtons::Ok);
+        form.Prompts().MsgBox(core::FixedTextIn(core::FixedText::NoHelpFile, form.CurrentLanguage()),
+                              core::MessageButtons::Ok);
         return;
     }
     if (!form.View().OpenDocument(help.string())) {
@@ -70,11 +69,7 @@ void OpenHelp(Form1Core& form)
 
 std::string NoViewerText(std::string_view language, const std::filesystem::path& document)
 {
-    if (language == core::kEnglish) {
-        return "No application on this desktop opens the help document.\rOpen it with a web browser:\r" +
-               document.string();
-    }
-    return "ヘルプの文書を開くアプリケーションがありません。\rWebブラウザで開いてください：\r" + document.string();
+    return core::FixedTextIn(core::FixedText::NoHelpViewer, language, {document.string()});
 }
 
 } // namespace corvane::work

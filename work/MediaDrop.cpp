@@ -1,6 +1,7 @@
 #include "work/MediaDrop.h"
 
 #include "core/Controls.h"
+#include "core/FixedTexts.h"
 #include "core/Form1Core.h"
 #include "core/Keys.h"
 #include "core/MediaProber.h"
@@ -130,7 +131,8 @@ void RunMediaDrop(core::Form1Core& form, core::MediaProber& prober, int row, con
         } else if (mode != DropMode::ReportOnly) {
             view.SetText(progressBox, status);
             if (failed) {
-                const std::string question = "取得に失敗しました \r" + path + "\r続けますか？";
+                const std::string question =
+                    core::FixedTextIn(core::FixedText::ContinueAfterFailure, form.CurrentLanguage(), {path});
                 if (form.Prompts().MsgBox(question, core::MessageButtons::YesNo) == core::MessageAnswer::No) {
                     for (int j = k + 1; j <= n; ++j) {
                         entries[static_cast<std::size_t>(j - 1)] = kCanceledEntry;
@@ -153,8 +155,13 @@ void RunMediaDrop(core::Form1Core& form, core::MediaProber& prober, int row, con
             for (int j = 0; j < n; ++j) {
                 report += files[static_cast<std::size_t>(j)] + "  " + entries[static_cast<std::size_t>(j)] + "@";
             }
+            report = settings::ExpandAtMarks(report);
+        } else {
+            // Nothing was measured: the box says why, in place of an empty list.
+            report = core::FixedTextIn(core::FixedText::DropPastLastTrack, form.CurrentLanguage(),
+                                       {core::FormatInt(first + 1), core::FormatInt(n)});
         }
-        form.Prompts().MsgBox(settings::ExpandAtMarks(report), core::MessageButtons::Ok);
+        form.Prompts().MsgBox(report, core::MessageButtons::Ok);
     }
     view.SetText(core::ControlNamed("Form1"), form.ProgramTitle());
     form.RequestCalc();

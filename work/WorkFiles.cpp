@@ -2,7 +2,9 @@
 
 #include "core/Commas.h"
 #include "core/Controls.h"
+#include "core/FixedTexts.h"
 #include "core/Form1Core.h"
+#include "core/Languages.h"
 #include "core/NumberText.h"
 #include "core/Prompts.h"
 #include "core/View.h"
@@ -21,8 +23,6 @@ using core::FormatFloat;
 using core::FormatInt;
 namespace keys = settings::work_file_keys;
 
-constexpr const char* kNoSavedData = "保存されたデータがありません。";
-constexpr const char* kSavingFailed = "Saving Failed";
 // A slot's title stands in the first lines of its file: the scan reads no more of it.
 constexpr std::size_t kScanBytes = 64 * 1024;
 // A title keeps the first bytes that its buffer length leaves room for (199) as stored.
@@ -96,7 +96,7 @@ void ScanWorkSlots(Form1Core& form)
 
 bool LoadWorkFile(Form1Core& form, const std::filesystem::path& path)
 {
-    const auto work = OpenWorkFile(form.Prompts(), path);
+    const auto work = OpenWorkFile(form.Prompts(), form.CurrentLanguage(), path);
     if (!work) {
         return false;
     }
@@ -104,12 +104,13 @@ bool LoadWorkFile(Form1Core& form, const std::filesystem::path& path)
     return true;
 }
 
-std::optional<settings::WorkFile> OpenWorkFile(core::Prompts& prompts, const std::filesystem::path& path)
+std::optional<settings::WorkFile> OpenWorkFile(core::Prompts& prompts, std::string_view language,
+                                               const std::filesystem::path& path)
 {
     std::error_code error;
     auto file = settings::ReadFileBytes(path, error);
     if (!file) {
-        prompts.MsgBox(kNoSavedData, core::MessageButtons::Ok);
+        prompts.MsgBox(core::FixedTextIn(core::FixedText::NoSavedData, language), core::MessageButtons::Ok);
         return std::nullopt;
     }
     return settings::ReadWorkFile(std::move(file->bytes));
@@ -135,7 +136,15 @@ void LoadWork(Form1Core& form, std::string_view workName)
 void LoadSample(Form1Core& form)
 {
     form.SetWorkFolder(form.Paths().AppPath);
-    LoadWork(form, "sample");
+    const std::string& language = form.CurrentLanguage();
+    if (auto work = OpenWorkFile(form.Prompts(), language, WorkFilePath(form.Paths().WorkFolder, "sample"))) {
+        // The sample shipped with the program has its title in the interface language; a sample the
+        // user put in its place keeps its own.
+        if (work->Title == core::FixedTextIn(core::FixedText::SampleTitle, core::kJapanese)) {
+            work->Title = core::FixedTextIn(core::FixedText::SampleTitle, language);
+        }
+        ShowWorkFile(form, *work);
+    }
     form.SetWorkFolder(form.Paths().DataPath);
 }
 
@@ -207,7 +216,8 @@ void SaveWork(Form1Core& form, std::string_view workName, bool asLastWork)
     const bool saved = !file.SaveAtomically(WorkFilePath(form.Paths().DataPath, workName));
 
     if (!titleStored || !saved) {
-        form.Prompts().MsgBox(kSavingFailed, core::MessageButtons::Ok);
+        form.Prompts().MsgBox(core::FixedTextIn(core::FixedText::SavingFailed, form.CurrentLanguage()),
+                              core::MessageButtons::Ok);
     }
     ShowTitle(form, title);
 }

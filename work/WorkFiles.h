@@ -40,14 +40,16 @@ bool LoadWorkFile(core::Form1Core& form, const std::filesystem::path& path);
 /// Reads the work file at `path` once, and no more of it than `settings::kTextFileCap` (16 MiB): of a
 /// longer file the lines that end within the cap read as a file of their own would. A file that does not
 /// keep to the format reads as far as it can be read (see `settings::ReadWorkFile`). Nothing when there is
-/// no readable file, after telling the user through `prompts`.
-std::optional<settings::WorkFile> OpenWorkFile(core::Prompts& prompts, const std::filesystem::path& path);
+/// no readable file, after telling the user through `prompts` in `language`.
+std::optional<settings::WorkFile> OpenWorkFile(core::Prompts& prompts, std::string_view language,
+                                               const std::filesystem::path& path);
 
 /// Shows a work file read by `settings::ReadWorkFile` in the window: Clear, the file's title and values,
 /// a full refresh that shows the file's page, then one calculation.
 void ShowWorkFile(core::Form1Core& form, const settings::WorkFile& work);
 
-/// Loads the sample work beside the program, then points the work folder back at the data folder.
+/// Loads the sample work beside the program, then points the work folder back at the data folder. The
+/// shipped sample's title shows in the interface language.
 void LoadSample(core::Form1Core& form);
 
 /// Loads the plan that was on screen when the program last ended.

@@ -16,6 +16,8 @@ prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "cmake --install"; }
 
 for f in bin/mpeg-corvane bin/mpeg-corvane-cli share/mpeg-corvane/language.ini share/mpeg-corvane/worksample.dat \
+         share/mpeg-corvane/MPEGCorvane.html share/mpeg-corvane/MPEGCorvane-window-ja.png \
+         share/mpeg-corvane/MPEGCorvane-window-en.png \
          share/applications/mpeg-corvane.desktop share/metainfo/net.mpegcorvane.MpegCorvane.metainfo.xml \
          share/icons/hicolor/scalable/apps/mpeg-corvane.svg share/icons/hicolor/48x48/apps/mpeg-corvane.png; do
     [ -e "$prefix/$f" ] || fail "missing $f"

@@ -164,11 +164,16 @@ void CustomSettingsDialogTest::captionsComeFromTheLanguageFile()
         const char* language;
         const char* mediaSize;
         const char* toolTip;
+        const char* mediaSizeTip;
+        const char* audioBitrateTip;
     };
     const Case cases[] = {
-        {"Japanese", "メディア容量(MB)", "ツールチップを表示しない"},
-        {"English", "Media Size (MB)", "Hide tooltip help"},
-        {"Klingon", "", ""}, // no such section: empty captions, no fallback
+        {"Japanese", "メディア容量(MB)", "ツールチップを表示しない", "CDRの容量を指定します。",
+         "全体のAudioBitrateを指定します"},
+        {"English", "Media Size (MB)", "Hide tooltip help", "The size of the CD-R.",
+         "The audio bitrate of every track."},
+        // No such section: empty captions, no fallback; the fixed tips are those of the Japanese interface.
+        {"Klingon", "", "", "CDRの容量を指定します。", "全体のAudioBitrateを指定します"},
     };
     for (const auto& c : cases) {
         const auto dialog = Open(c.language);
@@ -176,12 +181,12 @@ void CustomSettingsDialogTest::captionsComeFromTheLanguageFile()
         QCOMPARE(Find<QCheckBox>(dialog.get(), "OptToolTip")->text(), QString::fromUtf8(c.toolTip));
         QCOMPARE(Find<QLabel>(dialog.get(), "Label2")->text().isEmpty(), c.mediaSize[0] == '\0');
         QCOMPARE(Find<QLabel>(dialog.get(), "Label1(2)")->text().isEmpty(), c.mediaSize[0] == '\0');
-        // Fixed texts and the fixed tips stay whatever the language.
+        // Fixed texts stay whatever the language; the fixed tips are in the interface language.
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Custom Settings"));
         QCOMPARE(Find<QLabel>(dialog.get(), "Label1(12)")->text(), QStringLiteral("1KB="));
         QCOMPARE(Find<QGroupBox>(dialog.get(), "Frame1")->title(), QStringLiteral("Language"));
-        QCOMPARE(Find<QLineEdit>(dialog.get(), "MSize")->toolTip(), QStringLiteral("CDRの容量を指定します。"));
-        QCOMPARE(Find<QLabel>(dialog.get(), "LblAllABit")->toolTip(), QStringLiteral("全体のAudioBitrateを指定します"));
+        QCOMPARE(Find<QLineEdit>(dialog.get(), "MSize")->toolTip(), QString::fromUtf8(c.mediaSizeTip));
+        QCOMPARE(Find<QLabel>(dialog.get(), "LblAllABit")->toolTip(), QString::fromUtf8(c.audioBitrateTip));
     }
 }
 

@@ -2,10 +2,13 @@
 #include "ui/Form1.h"
 
 #include "WindowFixture.h"
+#include "core/FixedTexts.h"
 #include "settings/ProfileStore.h"
+#include "ui/ElidingLabel.h"
 #include "ui/QtView.h"
 #include "ui/SessionGuard.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -17,6 +20,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 #include <memory>
@@ -43,6 +47,7 @@ private slots:
     void laterRunsRestoreThePlace();
     void aClickOnABoxWithoutKeysTakesTheFocus();
     void longCaptionsAreShownCutAndKeptWhole();
+    void aTitleTooWideForItsLabelEndsInAnEllipsisAndShowsWholeInItsTip();
 
 private:
     void Start()
@@ -296,6 +301,39 @@ void Form1Test::longCaptionsAreShownCutAndKeptWhole()
     view.SetText("LblOpenedName", "Disc 1");
     QCOMPARE(view.Text("LblOpenedName"), std::string("Disc 1"));
     QCOMPARE(Find<QLabel>("LblOpenedName")->text(), QStringLiteral("Disc 1"));
+}
+
+void Form1Test::aTitleTooWideForItsLabelEndsInAnEllipsisAndShowsWholeInItsTip()
+{
+    for (const char* language : {"Japanese", "English"}) {
+        QFile::remove(DataFile("default.ini"));
+        f.StartAgain(language);
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        testing::FindOrFail<QAction>(f.window.get(), "mnuMenu(2)")->trigger();
+        auto* label = qobject_cast<ui::ElidingLabel*>(Find<QLabel>("LblOpenedName"));
+        QVERIFY(label != nullptr);
+        // The sample's title, in the interface language, is wider than the label.
+        const QString title = QString::fromStdString(core::FixedTextIn(core::FixedText::SampleTitle, language));
+        QCOMPARE(label->text(), title);
+        const QString shown = label->Shown();
+        QVERIFY2(shown.endsWith(QChar(0x2026)) && title.startsWith(shown.chopped(1)), qPrintable(shown));
+        QVERIFY(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width());
+        // Hovering shows it whole.
+        QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), label->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(label, &hover);
+        QVERIFY2(QToolTip::text().contains(title.toHtmlEscaped()), qPrintable(QToolTip::text()));
+        QToolTip::hideText();
+
+        // A title that fits shows whole, without a tip.
+        f.window->View().SetText("LblOpenedName", "Disc <1>");
+        QCOMPARE(label->Shown(), QStringLiteral("Disc <1>"));
+        QCOMPARE(label->Tip(), QString());
+    }
+    // A caption with a fixed tip keeps that tip below the whole text.
+    auto* caption = qobject_cast<ui::ElidingLabel*>(Find<QLabel>("Label1(3)"));
+    QVERIFY(caption != nullptr);
+    caption->setText(QString(80, QLatin1Char('W')));
+    QVERIFY(caption->Tip().contains(QString(80, QLatin1Char('W')) + QStringLiteral("<br>") + caption->toolTip()));
 }
 
 CORVANE_WINDOW_TEST_MAIN(Form1Test)

@@ -1,9 +1,12 @@
-// The standard message box: its answers and keys, and its fit on the screen. Run offscreen and again
-// under a real X server with a window manager, where the frame it draws counts too.
+// The standard message box: its answers and keys, and its fit on the screen; the About box's room for
+// its caption. Run offscreen and again under a real X server with a window manager, where the frame it
+// draws counts too.
 #include "ui/MessageDialog.h"
 
 #include "WindowTest.h"
 #include "core/Prompts.h"
+#include "ui/AboutBox.h"
+#include "ui/SystemInfo.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -28,6 +31,7 @@ private slots:
     void aTallTextScrollsInABoxThatFits();
     void aShortTextLeavesRoomForTheCaption();
     void aFewLongLinesShowWholeWithoutScrolling();
+    void theAboutBoxLeavesRoomForItsCaption();
 
 private:
     static void ShowActive(QWidget* box)
@@ -134,6 +138,21 @@ void MessageDialogTest::aShortTextLeavesRoomForTheCaption()
     QVERIFY(box.width() >= caption + MessageDialog::kCaptionRoom);
     QVERIFY(box.screen()->availableGeometry().contains(Outer(&box)));
     QVERIFY(!box.findChild<QScrollArea*>()->verticalScrollBar()->isVisible());
+}
+
+void MessageDialogTest::theAboutBoxLeavesRoomForItsCaption()
+{
+    corvane::ui::DesktopServices services;
+    corvane::ui::AboutBox box("/opt/corvane", services);
+    ShowActive(&box);
+    QFont captionFont = QApplication::font("QMdiSubWindowTitleBar");
+    captionFont.setBold(true);
+    const int caption = QFontMetrics(captionFont).horizontalAdvance(box.windowTitle());
+    QVERIFY2(box.width() >= caption + MessageDialog::kCaptionRoom, qPrintable(QString::number(box.width())));
+    QVERIFY(box.screen()->availableGeometry().contains(Outer(&box)));
+    // The controls keep their places.
+    QCOMPARE(box.findChild<QPushButton*>(QStringLiteral("cmdOK"))->geometry().left(), 144 / 15);
+    box.close();
 }
 
 void MessageDialogTest::aFewLongLinesShowWholeWithoutScrolling()

@@ -1,11 +1,18 @@
 // The program's questions as the real boxes show them: a text of any length is cut for display, line by
-// line, while the answer handed back stays whole.
+// line, while the answer handed back stays whole; the buttons speak the interface language.
 #include "ui/QtPrompts.h"
 
 #include "WindowFixture.h"
+#include "core/FixedTexts.h"
+#include "ui/AboutBox.h"
+#include "ui/CustomSettingsDialog.h"
+#include "ui/QtTranslation.h"
+#include "ui/SystemInfo.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,6 +77,20 @@ void Click(QDialog& box, const char* name)
     testing::FindOrFail<QPushButton>(&box, name)->click();
 }
 
+// The text of a message box and the captions of its buttons, OK or Yes first.
+QStringList TextAndButtons(QDialog& box)
+{
+    QStringList seen{TextOf(box, "MessageText")};
+    auto* buttons = box.findChild<QDialogButtonBox*>();
+    for (const auto which :
+         {QDialogButtonBox::Ok, QDialogButtonBox::Yes, QDialogButtonBox::Cancel, QDialogButtonBox::No}) {
+        if (QPushButton* button = buttons->button(which)) {
+            seen.push_back(button->text());
+        }
+    }
+    return seen;
+}
+
 } // namespace
 
 class QtPromptsTest : public QObject
@@ -83,6 +104,9 @@ private slots:
     void aMessageShowsEachLineCutAndAtMostItsLimitInAll();
     void inputAndTwoButtonBoxesShowTheirTextsCutButAnswerWhole();
     void aDropReportShowsALongPathCut();
+    void buttonsSpeakTheLanguageOfTheirPrompts();
+    void theWindowAndItsDialogsAskInTheInterfaceLanguage();
+    void qtsOwnTextsFollowTheWindowsLanguage();
 
 private:
     testing::WindowFixture f;
@@ -163,6 +187,101 @@ void QtPromptsTest::aDropReportShowsALongPathCut()
     QTRY_VERIFY_WITH_TIMEOUT(report.Seen() && !f.window->Core().DropRunning(), 10000);
     QCOMPARE(shown, Cut(path + QStringLiteral("  !!!!! Failed !!!!!")) + QLatin1Char('\n'));
     QCOMPARE(f.prober.probed, std::vector<std::string>{Utf8(path)});
+}
+
+void QtPromptsTest::buttonsSpeakTheLanguageOfTheirPrompts()
+{
+    struct Case
+    {
+        const char* language;
+        core::MessageButtons buttons;
+        QStringList captions;
+    };
+    const Case cases[] = {
+        {"Japanese", core::MessageButtons::Ok, {QStringLiteral("OK")}},
+        {"Japanese", core::MessageButtons::OkCancel, {QStringLiteral("OK"), QStringLiteral("キャンセル")}},
+        {"Japanese", core::MessageButtons::YesNo, {QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)")}},
+        {"English", core::MessageButtons::OkCancel, {QStringLiteral("OK"), QStringLiteral("Cancel")}},
+        {"English", core::MessageButtons::YesNo, {QStringLiteral("&Yes"), QStringLiteral("&No")}},
+        {"Klingon", core::MessageButtons::YesNo, {QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)")}},
+    };
+    for (const auto& c : cases) {
+        ui::QtPrompts prompts(nullptr, [&c] { return std::string(c.language); });
+        QStringList seen;
+        NextBox box([&](QDialog& b) {
+            seen = TextAndButtons(b);
+            b.reject();
+        });
+        prompts.MsgBox("?", c.buttons);
+        QVERIFY(box.Seen());
+        QCOMPARE(seen, QStringList{QStringLiteral("?")} + c.captions);
+    }
+    // Without a language, the Japanese interface's.
+    ui::QtPrompts unset(nullptr);
+    QStringList seen;
+    NextBox box([&](QDialog& b) {
+        seen = TextAndButtons(b);
+        b.reject();
+    });
+    unset.MsgBox("?", core::MessageButtons::OkCancel);
+    QCOMPARE(seen, (QStringList{QStringLiteral("?"), QStringLiteral("OK"), QStringLiteral("キャンセル")}));
+}
+
+void QtPromptsTest::theWindowAndItsDialogsAskInTheInterfaceLanguage()
+{
+    for (const char* language : {"Japanese", "English"}) {
+        QFile::remove(f.DataFile("default.ini"));
+        f.StartAgain(language, true);
+        const auto expected = [language](core::FixedText text) {
+            return QStringList{QString::fromStdString(core::FixedTextIn(text, language)),
+                               QString::fromStdString(core::FixedTextIn(core::FixedText::ButtonOk, language))};
+        };
+        QStringList seen;
+        const auto look = [&seen](QDialog& b) {
+            seen = TextAndButtons(b);
+            b.reject();
+        };
+
+        // The main window: no last work yet.
+        NextBox noWork(look);
+        testing::FindOrFail<QAction>(f.window.get(), "mnuMenu(4)")->trigger();
+        QVERIFY(noWork.Seen());
+        QCOMPARE(seen, expected(core::FixedText::NoSavedData));
+
+        // Custom Settings: the restart notice of the Japanese button.
+        ui::CustomSettingsDialog settings(f.window->Core().Paths(), language);
+        testing::ExpectModal(&settings);
+        settings.show();
+        NextBox restart(look);
+        QTest::mousePress(testing::FindOrFail<QPushButton>(&settings, "OptLang(0)"), Qt::LeftButton);
+        QVERIFY(restart.Seen());
+        QCOMPARE(seen, expected(core::FixedText::RestartForJapanese));
+
+        // The About box: no system information program on an empty search path.
+        ui::DesktopServices nothing({QStringLiteral("/nonexistent")});
+        ui::AboutBox about(f.window->Core().Paths().AppPath, nothing);
+        about.SetLanguage(language);
+        testing::ExpectModal(&about);
+        about.show();
+        NextBox noSystemInfo(look);
+        testing::FindOrFail<QPushButton>(&about, "cmdSysInfo")->click();
+        QVERIFY(noSystemInfo.Seen());
+        QCOMPARE(seen, expected(core::FixedText::NoSystemInfo));
+    }
+}
+
+void QtPromptsTest::qtsOwnTextsFollowTheWindowsLanguage()
+{
+    // The edit menu of a text box, as Qt itself writes it.
+    const auto undo = [] { return QCoreApplication::translate("QLineEdit", "&Undo"); };
+    f.StartAgain("Japanese");
+    QCOMPARE(undo(), QStringLiteral("元に戻す(&U)"));
+    QFile::remove(f.DataFile("default.ini"));
+    f.StartAgain("English");
+    QCOMPARE(undo(), QStringLiteral("&Undo"));
+    QVERIFY(ui::UseQtTranslation("Japanese"));
+    QCOMPARE(undo(), QStringLiteral("元に戻す(&U)"));
+    QVERIFY(ui::UseQtTranslation("English"));
 }
 
 CORVANE_WINDOW_TEST_MAIN(QtPromptsTest)

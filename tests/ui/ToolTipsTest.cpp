@@ -1,6 +1,8 @@
 // Balloon tips of the main window and the help command.
+#include "JapaneseText.h"
 #include "WindowFixture.h"
 #include "core/DisplayText.h"
+#include "core/FixedTexts.h"
 #include "settings/Language.h"
 #include "settings/ProfileStore.h"
 #include "ui/BalloonTips.h"
@@ -20,6 +22,7 @@ private slots:
 
     void ninetySevenToolsInOrder();
     void switchedOffLeavesOnlyTheFixedTips();
+    void everyTipSpeaksTheInterfaceLanguage();
     void balloonShowsLinesAfterTheUsualDelay();
     void aTipOfAnyLengthShowsWithinTheDisplayLimit();
     void helpMissingTellsTheUser();
@@ -67,8 +70,39 @@ void ToolTipsTest::switchedOffLeavesOnlyTheFixedTips()
     defaults.close();
     f.StartWindow();
     QVERIFY(f.window->ToolTipWindow() == nullptr);
-    QCOMPARE(f.Find<QLabel>("Label1(16)")->toolTip(), QStringLiteral("トータルの時間です。"));
-    QCOMPARE(f.Find<QLabel>("AudioVolLabel")->toolTip(), QStringLiteral("Audioに使われる容量です。"));
+    // In the interface language.
+    QCOMPARE(f.Find<QLabel>("Label1(16)")->toolTip(), QStringLiteral("The total playing time."));
+    QCOMPARE(f.Find<QLabel>("AudioVolLabel")->toolTip(), QStringLiteral("The room the audio takes."));
+}
+
+void ToolTipsTest::everyTipSpeaksTheInterfaceLanguage()
+{
+    for (const char* language : {"Japanese", "English"}) {
+        QFile::remove(f.DataFile("default.ini"));
+        f.StartAgain(language);
+        QStringList tips;
+        for (const auto& tool : f.window->ToolTipWindow()->Tools()) {
+            tips.push_back(tool.text);
+        }
+        for (const QWidget* widget : f.window->findChildren<QWidget*>()) {
+            tips.push_back(widget->toolTip());
+        }
+        // Every control with a fixed tip shows it in the interface language.
+        int fixed = 0;
+        for (const core::ControlSpec& design : core::MainWindowControls()) {
+            if (design.fixedTip) {
+                ++fixed;
+                QCOMPARE(f.Find<QWidget>(design.name.c_str())->toolTip(),
+                         QString::fromStdString(core::FixedTextIn(*design.fixedTip, language)));
+            }
+        }
+        QCOMPARE(fixed, 9);
+        if (QLatin1String(language) == QLatin1String("English")) {
+            for (const QString& tip : tips) {
+                QVERIFY2(testing::FirstJapaneseCharacter(tip.toStdString()).empty(), qPrintable(tip));
+            }
+        }
+    }
 }
 
 void ToolTipsTest::balloonShowsLinesAfterTheUsualDelay()

@@ -102,7 +102,7 @@ TEST_F(MediaDropTest, ADropPastTrackSeventyIsRefusedWholeInEveryMode)
     for (int shift : {0, kShift, kCtrl, kShift | kCtrl}) {
         prompts.Answer(MessageAnswer::Ok);
         h.view.Drop("InfoLabel(7)", {"/m/a.mpg", "/m/b.mpg", "/m/c.mpg", "/m/a.mpg"}, shift);
-        EXPECT_EQ(Report(), "") << shift;
+        EXPECT_EQ(Report(), "トラック68からの4個のファイルはトラック70を超えるので、読み取りませんでした。") << shift;
         EXPECT_TRUE(probed.empty()) << shift;
         EXPECT_EQ(Length(67), 0.0f) << shift;
     }
