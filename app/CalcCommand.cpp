@@ -4,6 +4,7 @@
 #include "app/PlanReport.h"
 #include "app/PlanSummary.h"
 #include "core/Controls.h"
+#include "core/Languages.h"
 #include "core/NumberText.h"
 #include "core/NumericEditing.h"
 #include "core/Plan.h"
@@ -377,6 +378,8 @@ int RunCalcCommand(const std::vector<std::string>& args, std::ostream& out, std:
         return 2;
     }
     form::HeadlessForm h;
+    // The plan's display speaks English, as the rest of the command line does.
+    h.form.SetLanguage(std::string(core::kEnglish));
     RunCalc(*options, h);
     return ReportPlan(*options, h, out, err, "calc");
 }

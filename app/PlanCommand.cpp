@@ -4,6 +4,7 @@
 #include "app/FileProblem.h"
 #include "app/PlanReport.h"
 #include "app/PlanSummary.h"
+#include "core/Languages.h"
 #include "form/HeadlessForm.h"
 #include "settings/Defaults.h"
 #include "settings/TextFile.h"
@@ -66,6 +67,9 @@ int RunPlanCommand(const std::vector<std::string>& args, std::ostream& out, std:
 
     CliPrompts prompts(err);
     form::HeadlessForm h(prompts);
+    // The plan's display speaks English, as the rest of the command line does, unless the defaults name
+    // the window's language.
+    h.form.SetLanguage(std::string(core::kEnglish));
     if (defaultsFile) {
         std::string language = h.form.CurrentLanguage();
         if (!settings::ReadDefaults(*defaultsFile, h.form.Defaults(), language)) {

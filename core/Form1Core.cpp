@@ -32,6 +32,11 @@ std::string SizeLabelText(double megabytes)
     return EnsureDecimalPoint(FormatDouble(RoundToOneDecimal(megabytes))) + "MB";
 }
 
+std::string_view ShortOfRoomText(std::string_view language)
+{
+    return language == kEnglish ? "Does not fit" : "容量不足";
+}
+
 Form1Core::Form1Core(core::View& view, core::Prompts& prompts)
     : m_view(view)
     , m_prompts(prompts)
@@ -145,7 +150,14 @@ void Form1Core::RefreshDisplay(bool fullRefresh)
             m_view.SetText(RowControl("AudioBit", r), FormatFloat(t.AudioBitrate));
             m_view.SetText(RowControl("LengthS", r), FormatFloat(t.Length));
         }
-        m_view.SetText(RowControl("InfoLabel", r), SizeLabelText(t.SizeMB));
+        // An automatic track whose common rate fell below zero does not fit: its rate is marked, and its
+        // size box says why in place of a size that means nothing.
+        const bool shortOfRoom = t.VideoFixed == 0 && t.Length != 0 && t.VideoBitrate < 0;
+        m_view.SetWarning(videoBox, shortOfRoom && !m_plan.VideoBoxEmpty[static_cast<std::size_t>(r)]);
+        const std::string& sizeBox = RowControl("InfoLabel", r);
+        m_view.SetText(sizeBox,
+                       shortOfRoom ? std::string(ShortOfRoomText(m_currentLanguage)) : SizeLabelText(t.SizeMB));
+        m_view.SetWarning(sizeBox, shortOfRoom);
     }
 
     const std::int32_t wholeSeconds = RoundToInt32(m_plan.TotalSeconds);

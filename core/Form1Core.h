@@ -34,6 +34,10 @@ struct SavedWindowPlace
 /// A size in MB as the labels show it: rounded to one decimal, always with a point, then "MB".
 std::string SizeLabelText(double megabytes);
 
+/// What the size box of a track says in `language` ("Japanese" or "English") when the track's computed
+/// video bitrate is below zero: the tracks do not fit the medium, and that track's size means nothing.
+std::string_view ShortOfRoomText(std::string_view language);
+
 /// The state of the main window and the plan operations on it: it owns the plan, the default fields,
 /// the program's paths, the language, the slots and the drop in progress, and shows the plan through
 /// the view. The handlers that drive it are registered in one table by form::FormLogic, which the Qt

@@ -259,6 +259,16 @@ bool HeadlessView::OpenDocument(const std::string& path)
     return true;
 }
 
+bool HeadlessView::Warned(std::string_view name) const
+{
+    return State(name).warning;
+}
+
+void HeadlessView::SetWarning(std::string_view name, bool warning)
+{
+    State(name).warning = warning;
+}
+
 void HeadlessView::RunPosted()
 {
     while (!m_posted.empty()) {

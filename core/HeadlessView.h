@@ -38,6 +38,8 @@ public:
     void Post(std::function<void()> task) override;
     void CloseWindow() override;
     bool OpenDocument(const std::string& path) override;
+    bool Warned(std::string_view name) const override;
+    void SetWarning(std::string_view name, bool warning) override;
 
     // The user's actions.
 
@@ -104,6 +106,7 @@ private:
         int value = 0;
         bool selected = false;
         bool enabled = true;
+        bool warning = false;
         int cursor = 0; ///< the caret, in characters
         int anchor = 0; ///< the other end of the selection; the caret itself when nothing is selected
     };

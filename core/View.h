@@ -57,6 +57,11 @@ public:
     /// Opens a document with the desktop's handler for its type. Gives false when that failed.
     virtual bool OpenDocument(const std::string& path) = 0;
 
+    /// Marks the figure of a text box as a warning (a computed bitrate below zero, the plan short of
+    /// room): the window draws it so that it cannot pass for a plain figure. Raises no event.
+    virtual bool Warned(std::string_view name) const = 0;
+    virtual void SetWarning(std::string_view name, bool warning) = 0;
+
 protected:
     View() = default;
     View(const View&) = default;
