@@ -146,7 +146,13 @@ void Form1Core::RefreshDisplay(bool fullRefresh)
             m_view.SetText(RowControl("AudioBit", r), FormatFloat(t.AudioBitrate));
             m_view.SetText(RowControl("LengthS", r), FormatFloat(t.Length));
         }
-        m_view.SetText(RowControl("InfoLabel", r), SizeLabelText(t.SizeMB));
+        // An automatic track whose common rate fell below zero does not fit: its rate and its size are
+        // marked, so that neither passes for a plain figure. The figures themselves stay the plan's.
+        const bool shortOfRoom = t.VideoFixed == 0 && t.Length != 0 && t.VideoBitrate < 0;
+        m_view.SetWarning(videoBox, shortOfRoom && !m_plan.VideoBoxEmpty[static_cast<std::size_t>(r)]);
+        const std::string& sizeBox = RowControl("InfoLabel", r);
+        m_view.SetText(sizeBox, SizeLabelText(t.SizeMB));
+        m_view.SetWarning(sizeBox, shortOfRoom);
     }
 
     const std::int32_t wholeSeconds = RoundToInt32(m_plan.TotalSeconds);

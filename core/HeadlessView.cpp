@@ -269,6 +269,16 @@ void HeadlessView::SetAccessibleDescription(std::string_view name, std::string_v
     State(name).description = description;
 }
 
+bool HeadlessView::Warned(std::string_view name) const
+{
+    return State(name).warning;
+}
+
+void HeadlessView::SetWarning(std::string_view name, bool warning)
+{
+    State(name).warning = warning;
+}
+
 void HeadlessView::RunPosted()
 {
     while (!m_posted.empty()) {

@@ -40,6 +40,8 @@ public:
     bool OpenDocument(const std::string& path) override;
     void SetAccessibleName(std::string_view name, const AccessibleName& accessible) override;
     void SetAccessibleDescription(std::string_view name, std::string_view description) override;
+    bool Warned(std::string_view name) const override;
+    void SetWarning(std::string_view name, bool warning) override;
 
     // The user's actions.
 
@@ -109,6 +111,7 @@ private:
         int value = 0;
         bool selected = false;
         bool enabled = true;
+        bool warning = false;
         int cursor = 0; ///< the caret, in characters
         int anchor = 0; ///< the other end of the selection; the caret itself when nothing is selected
         AccessibleName accessible;

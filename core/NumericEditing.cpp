@@ -35,6 +35,19 @@ std::optional<NumericFieldRule> FindNumericField(std::string_view controlName)
     return std::nullopt;
 }
 
+std::vector<std::string> LongestAdmittedTexts(const NumericFieldRule& rule, char digit)
+{
+    const auto integerPart = static_cast<std::size_t>(std::max(rule.integerPartLimit, 1));
+    const std::string fraction = rule.pointAllowed && rule.decimalLimit > 0
+                                     ? "." + std::string(static_cast<std::size_t>(rule.decimalLimit), digit)
+                                     : std::string();
+    std::vector<std::string> texts{std::string(integerPart, digit) + fraction};
+    if (integerPart >= 2) {
+        texts.push_back("-" + std::string(integerPart - 1, digit) + fraction);
+    }
+    return texts;
+}
+
 int FilterNumericKey(int code, const FieldState& field, int integerPartLimit, bool pointAllowed, int decimalLimit,
                      std::string_view clipboard)
 {

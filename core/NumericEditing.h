@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvane::core {
 
@@ -38,6 +39,11 @@ constexpr bool InMainWindow(const NumericFieldRule& rule)
 {
     return ControlEntryOf(rule.name) < kControlNames.size();
 }
+
+/// The longest texts the key filter lets a field of `rule` hold, each digit being `digit`: the positive
+/// one ("9999999.99" for the medium size) and, where a digit may follow a "-", the negative one whose
+/// "-" takes the place of a digit ("-999999.99"). Which of them is wider on screen depends on the font.
+std::vector<std::string> LongestAdmittedTexts(const NumericFieldRule& rule, char digit = '9');
 
 /// The rule of a field by control name; a row index in parentheses is ignored ("LengthS(4)").
 /// Fields without a key filter give nothing.

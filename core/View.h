@@ -65,6 +65,10 @@ public:
     /// What more a screen reader can read of the control: its balloon text, lines apart by line
     /// feeds. Raises nothing.
     virtual void SetAccessibleDescription(std::string_view name, std::string_view description) = 0;
+    /// Marks the figure of a text box as a warning (a computed bitrate below zero, the plan short of
+    /// room): the window draws it so that it cannot pass for a plain figure. Raises no event.
+    virtual bool Warned(std::string_view name) const = 0;
+    virtual void SetWarning(std::string_view name, bool warning) = 0;
 
 protected:
     View() = default;

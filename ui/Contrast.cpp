@@ -1,10 +1,12 @@
 #include "ui/Contrast.h"
 
+#include <QAbstractButton>
 #include <QPalette>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace corvane::ui {
 
@@ -77,6 +79,53 @@ void MakeDisabledTextReadable(QWidget& widget)
                                           palette.color(QPalette::Disabled, QPalette::Text),
                                           palette.color(QPalette::Active, QPalette::Text)));
     widget.setPalette(palette);
+}
+
+namespace {
+
+// The darkest mix of `colour` toward black, in steps of 1/32, that keeps at least `ratio` against each of
+// `others`; black when none does.
+QColor DarkenedFor(const QColor& colour, std::initializer_list<QColor> others, double ratio)
+{
+    constexpr int kSteps = 32;
+    for (int step = 0; step <= kSteps; ++step) {
+        const QColor candidate = Mix(colour, Qt::black, static_cast<double>(step) / kSteps);
+        if (std::all_of(others.begin(), others.end(),
+                        [&](const QColor& other) { return ContrastRatio(candidate, other) >= ratio; })) {
+            return candidate;
+        }
+    }
+    return Qt::black;
+}
+
+} // namespace
+
+void MakeTextAWarning(QWidget& widget)
+{
+    QPalette palette = widget.palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Text,
+                         DarkenedFor(QColor(0xE0, 0, 0), {palette.color(group, QPalette::Base)}, kReadableContrast));
+    }
+    widget.setPalette(palette);
+}
+
+void MarkSelectionClearly(QAbstractButton& button)
+{
+    const QPalette normal = button.palette();
+    QPalette selected = normal;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        // The selection colour, darkened until the face stands out from the others' and its light text
+        // reads on it. Both ratios are asked a little higher than needed: the face is drawn as a gradient.
+        const QColor text = normal.color(group, QPalette::HighlightedText);
+        const QColor face = DarkenedFor(normal.color(QPalette::Active, QPalette::Highlight),
+                                        {normal.color(group, QPalette::Button)}, kSelectedFaceContrast + 0.5);
+        selected.setColor(group, QPalette::Button, DarkenedFor(face, {text}, kReadableContrast));
+        selected.setColor(group, QPalette::ButtonText, text);
+    }
+    const auto show = [&button, normal, selected](bool checked) { button.setPalette(checked ? selected : normal); };
+    show(button.isChecked());
+    QObject::connect(&button, &QAbstractButton::toggled, &button, show);
 }
 
 } // namespace corvane::ui

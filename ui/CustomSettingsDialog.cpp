@@ -6,9 +6,11 @@
 #include "core/NumericEditing.h"
 #include "core/Prompts.h"
 #include "settings/Language.h"
+#include "ui/Contrast.h"
 #include "ui/DialogFrame.h"
 #include "ui/ElidingLabel.h"
 #include "ui/FieldEdit.h"
+#include "ui/FigureWidgets.h"
 #include "ui/Fonts.h"
 #include "ui/QtPrompts.h"
 #include "ui/UpDownControl.h"
@@ -99,7 +101,7 @@ void CustomSettingsDialog::Build()
     QWidget* values = MakeFrame(this, "Frame3", "Default", 90, 45, 5370, 1905);
     m_mediaSizeCaption = MakeLabel(values, "Label1(1)", QStringLiteral("Media Size(MB"), true);
     PlaceInTwips(m_mediaSizeCaption, 135, 315, 1695, 270);
-    m_mediaSize = new QLineEdit(values);
+    m_mediaSize = new NumberEdit(values);
     m_mediaSize->setObjectName(QStringLiteral("MSize"));
     m_mediaSize->setAcceptDrops(false); // a numeric box, like every other
     m_mediaSize->setToolTip(ToQt(core::FixedTextIn(core::FixedText::TipDefaultMediaSize, m_currentLanguage)));
@@ -159,6 +161,7 @@ void CustomSettingsDialog::Build()
         button->setAutoDefault(false);
         PlaceInTwips(button, option.left, option.top, option.width, 270);
         m_groups[option.group]->addButton(button, option.index);
+        MarkSelectionClearly(*button);
         button->installEventFilter(this);
     }
     // Selected as designed; English cannot be chosen here.
@@ -170,10 +173,14 @@ void CustomSettingsDialog::Build()
 
     m_muxRatioCaption = MakeLabel(values, "Label2", QStringLiteral("Mux Ratio"), true);
     PlaceInTwips(m_muxRatioCaption, 2805, 1605, 1500, 240);
-    m_userConst = new FieldEdit(values);
+    auto* userConst = new NumberEdit(values);
+    m_userConst = userConst;
     m_userConst->setObjectName(QStringLiteral("UserConst"));
     m_userConst->setText(QStringLiteral("1"));
     PlaceInTwips(m_userConst, 4365, 1560, 915, 285);
+    // Nothing stands right of the box that would have to move along if it grew.
+    userConst->resize(userConst->width() + WidthMissing(*userConst, *core::FindNumericField("UserConst")),
+                      userConst->height());
 
     m_toolTip = new QCheckBox(QStringLiteral("Don't show Tool Tip Help"), this);
     m_toolTip->setObjectName(QStringLiteral("OptToolTip"));

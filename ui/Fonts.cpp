@@ -16,13 +16,13 @@ QFont JapaneseGothicFont(int pointSize)
 
 QFont FigureFont(double pointSize)
 {
-    // IPAGothic is the fixed-pitch member of IPA's pair: its digits, "." and "MB" are half the em, where
-    // the proportional IPAPGothic (and DejaVu Sans) need a quarter more. Without it another fixed-pitch
-    // Gothic stands in; the figure boxes shrink whatever does not fit.
-    QFont font(QStringLiteral("IPAGothic"));
-    font.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("VL Gothic"), QStringLiteral("Noto Sans Mono CJK JP"),
-                      QStringLiteral("monospace")});
-    font.setStyleHint(QFont::TypeWriter);
+    // IPAPGothic narrowed to 79 %: its digits, all equally wide, then take 5.95 px at 9 points, just under
+    // the 6 px of the fixed-pitch IPAGothic. IPAGothic would fit as it is, but at 9 points it draws "." low
+    // and to the side, like a comma ("9930,5"); IPAPGothic's is a round dot on the line, 2.5 px wide. Where
+    // IPA's fonts are missing, another Japanese Gothic takes its place, narrowed alike; the boxes shrink
+    // what does not fit.
+    QFont font = JapaneseGothicFont(9);
+    font.setStretch(79);
     font.setPointSizeF(pointSize);
     return font;
 }

@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <cassert>
 #include <stdexcept>
+#include <tuple>
 
 namespace corvane::ui {
 
@@ -88,6 +89,19 @@ void SetOwnFont(const core::ControlSpec& design, QWidget& widget)
     }
 }
 
+// Whether the box `name` holds a number the user types or steps: a field with a key rule, or a box
+// that a spin control steps.
+bool HoldsANumber(std::string_view name)
+{
+    if (core::FindNumericField(name).has_value()) {
+        return true;
+    }
+    const auto& controls = core::MainWindowControls();
+    return std::any_of(controls.begin(), controls.end(), [name](const core::ControlSpec& design) {
+        return design.kind == ControlKind::Spin && design.partner == name;
+    });
+}
+
 } // namespace
 
 QtView::QtView(QMainWindow& window, core::EventRouter& events)
@@ -138,6 +152,7 @@ void QtView::Build(const std::vector<core::ControlSpec>& controls)
         QWidget::setTabOrder(tabbed[i - 1]->widget, tabbed[i]->widget);
     }
 
+    WidenNumberBoxes();
     KeepCaptionsClearOfFigures();
 
     for (const auto& [name, control] : m_controls) {
@@ -154,8 +169,13 @@ QWidget* QtView::CreateWidget(const core::ControlSpec& design, QWidget* parent)
     const QString text = ToQt(design.text);
     switch (design.kind) {
     case ControlKind::TextBox: {
-        auto* edit = design.figure ? new FigureEdit(parent) : new FieldEdit(parent);
-        SetOwnFont(design, *edit);
+        FieldEdit* edit = nullptr;
+        if (HoldsANumber(design.name)) {
+            edit = new NumberEdit(parent); // in the figures' font, fitted to its text
+        } else {
+            edit = design.figure ? new FigureEdit(parent) : new FieldEdit(parent);
+            SetOwnFont(design, *edit);
+        }
         edit->setText(text);
         edit->setAcceptDrops(design.acceptsDrops);
         if (design.rightAligned) {
@@ -217,6 +237,7 @@ QWidget* QtView::CreateWidget(const core::ControlSpec& design, QWidget* parent)
             group->setExclusive(true);
         }
         group->addButton(button, core::ArrayIndexOf(design.name));
+        MarkSelectionClearly(*button);
         widget = button;
         break;
     }
@@ -259,6 +280,39 @@ void QtView::ShowFixedTips(std::string_view language)
     for (const auto& [name, control] : m_controls) {
         if (control.design->fixedTip && control.widget != nullptr) {
             control.widget->setToolTip(ToQt(core::FixedTextIn(*control.design->fixedTip, language)));
+        }
+    }
+}
+
+void QtView::WidenNumberBoxes()
+{
+    // A box too narrow for the longest number its key filter lets through, even at the smallest size,
+    // grows to the right. The number boxes of its column (same container, left edge and width: the
+    // medium size and the common audio rate, or a column of the rows) grow alike, so that they stay
+    // aligned, and the spin control at the right edge of each moves along.
+    using Column = std::tuple<QWidget*, int, int>;
+    const auto columnOf = [](const QWidget& box) { return Column{box.parentWidget(), box.x(), box.width()}; };
+    std::map<Column, int> growth;
+    for (const auto& [name, control] : m_controls) {
+        const auto* box = qobject_cast<const NumberEdit*>(control.widget);
+        const auto rule = core::FindNumericField(name);
+        if (box != nullptr && rule.has_value()) {
+            int& columnGrowth = growth[columnOf(*box)];
+            columnGrowth = std::max(columnGrowth, WidthMissing(*box, *rule));
+        }
+    }
+    for (const auto& [name, control] : m_controls) {
+        auto* box = qobject_cast<NumberEdit*>(control.widget);
+        const auto column = box != nullptr ? growth.find(columnOf(*box)) : growth.end();
+        if (column == growth.end() || column->second == 0) {
+            continue;
+        }
+        const int added = column->second;
+        box->resize(box->width() + added, box->height());
+        for (const auto& [spinName, spin] : m_controls) {
+            if (spin.design->kind == ControlKind::Spin && spin.design->partner == name && spin.widget != nullptr) {
+                spin.widget->move(spin.widget->x() + added, spin.widget->y());
+            }
         }
     }
 }
@@ -688,6 +742,28 @@ void QtView::SetAccessibleDescription(std::string_view name, std::string_view de
 {
     if (QWidget* widget = Find(name).widget) {
         widget->setAccessibleDescription(ToQt(description));
+    }
+}
+
+bool QtView::Warned(std::string_view name) const
+{
+    const Control& c = Find(name);
+    return c.widget != nullptr && m_unwarned.count(c.widget) != 0;
+}
+
+void QtView::SetWarning(std::string_view name, bool warning)
+{
+    const Control& c = Find(name);
+    if (c.widget == nullptr) {
+        return;
+    }
+    const auto unwarned = m_unwarned.find(c.widget);
+    if (warning && unwarned == m_unwarned.end()) {
+        m_unwarned.emplace(c.widget, c.widget->palette());
+        MakeTextAWarning(*c.widget);
+    } else if (!warning && unwarned != m_unwarned.end()) {
+        c.widget->setPalette(unwarned->second);
+        m_unwarned.erase(unwarned);
     }
 }
 

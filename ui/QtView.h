@@ -4,6 +4,7 @@
 #include "core/View.h"
 
 #include <QObject>
+#include <QPalette>
 #include <QString>
 
 #include <map>
@@ -69,6 +70,8 @@ public:
     bool OpenDocument(const std::string& path) override;
     void SetAccessibleName(std::string_view name, const core::AccessibleName& accessible) override;
     void SetAccessibleDescription(std::string_view name, std::string_view description) override;
+    bool Warned(std::string_view name) const override;
+    void SetWarning(std::string_view name, bool warning) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -83,6 +86,7 @@ private:
 
     const Control& Find(std::string_view name) const;
     QWidget* CreateWidget(const core::ControlSpec& design, QWidget* parent);
+    void WidenNumberBoxes();
     void KeepCaptionsClearOfFigures();
     void Connect(const Control& control);
     void Raise(core::Event& event);
@@ -102,6 +106,8 @@ private:
     int m_beeps = 0;
     /// The whole texts of captions that show only their beginning.
     std::map<std::string, std::string, std::less<>> m_uncut;
+    /// The palettes of the boxes shown as a warning, from before they were.
+    std::map<QWidget*, QPalette> m_unwarned;
     /// The mouse release being handed to its widget before its mouse-up is raised.
     QEvent* m_forwarding = nullptr;
 };

@@ -140,6 +140,31 @@ TEST(FindNumericField, KnowsTheFilteredFieldsByArrayName)
     EXPECT_FALSE(FindNumericField("InfoLabel(2)").has_value());
 }
 
+TEST(LongestAdmittedTexts, AreTheLongestTextsTheFilterLetsThrough)
+{
+    struct Case
+    {
+        const char* field;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {"MSize", {"9999999.99", "-999999.99"}}, {"LengthS", {"99999.99", "-9999.99"}},
+        {"VideoBit", {"999999", "-99999"}},      {"AudioBit", {"999", "-99"}},
+        {"UserConst", {"9.9999999999"}},
+    };
+    ASSERT_EQ(std::size(cases), kNumericFieldRules.size());
+    for (const Case& c : cases) {
+        const NumericFieldRule rule = Rule(c.field);
+        EXPECT_EQ(LongestAdmittedTexts(rule), c.texts) << c.field;
+        for (const std::string& text : LongestAdmittedTexts(rule, '0')) {
+            // Typed key by key, every key is taken; one digit more, wherever it goes, is refused.
+            EXPECT_EQ(Type(rule, "", text), text) << c.field;
+            for (int at = 0; at <= static_cast<int>(text.size()); ++at) {
+                EXPECT_EQ(FilterNumericKey('0', {text, at, 0}, rule), 0) << c.field << " " << text << " at " << at;
+            }
+        }
+    }
+}
 TEST(StepByArrowKey, StepsByTheModifierTable)
 {
     using namespace modifiers;

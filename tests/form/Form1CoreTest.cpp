@@ -342,6 +342,54 @@ TEST_F(Form1Test, AnEmptiedVideoBoxMarksTheRowNotTheTrack)
     EXPECT_EQ(text("VideoBit(4)"), "900");
 }
 
+TEST(ShortOfRoom, ATrackThatDoesNotFitIsMarkedWithItsRate)
+{
+    for (const std::string_view language : {kJapanese, kEnglish}) {
+        SCOPED_TRACE(std::string(language));
+        form::HeadlessForm h;
+        h.form.SetLanguage(std::string(language));
+        h.StartUp();
+        HeadlessView& view = h.view;
+        // A 23866.25 MB disk, two automatic tracks and a fixed one at 999999 kbps that takes all the room.
+        view.Click("OptFormat(1)");
+        view.Replace("MSize", "23866.25");
+        view.Replace("LengthS(0)", "10825.48");
+        view.Replace("LengthS(1)", "1418.25");
+        view.Click("VideoCHK(2)");
+        view.Replace("LengthS(2)", "11681.4");
+        view.Replace("VideoBit(2)", "999999");
+
+        for (const char* row : {"0", "1"}) {
+            const std::string video = std::string("VideoBit(") + row + ")";
+            const std::string size = std::string("InfoLabel(") + row + ")";
+            EXPECT_EQ(view.Text(video), "-938360");
+            EXPECT_TRUE(view.Warned(video));
+            // The size stays the plan's figure; the mark tells it apart.
+            EXPECT_EQ(view.Text(size), SizeLabelText(h.form.Plan().Tracks[static_cast<std::size_t>(row[0] - '0')].SizeMB));
+            EXPECT_TRUE(view.Warned(size));
+        }
+        // The fixed track and a row without length show as always.
+        EXPECT_EQ(view.Text("VideoBit(2)"), "999999");
+        EXPECT_EQ(view.Text("InfoLabel(2)"), "1409424.4MB");
+        for (const char* name : {"VideoBit(2)", "InfoLabel(2)", "VideoBit(3)", "InfoLabel(3)"}) {
+            EXPECT_FALSE(view.Warned(name)) << name;
+        }
+        // Another page has no such tracks; back on the first, the marks are there again.
+        view.Click("ChangePage(1)");
+        EXPECT_FALSE(view.Warned("VideoBit(0)"));
+        EXPECT_EQ(view.Text("InfoLabel(0)"), "0.0MB");
+        view.Click("ChangePage(0)");
+        EXPECT_TRUE(view.Warned("VideoBit(0)"));
+
+        // Once the tracks fit, the rate and the size read as figures again.
+        view.Replace("VideoBit(2)", "2000");
+        EXPECT_GT(h.form.Plan().Tracks[0].VideoBitrate, 0);
+        EXPECT_FALSE(view.Warned("VideoBit(0)"));
+        EXPECT_EQ(view.Text("InfoLabel(0)"), SizeLabelText(h.form.Plan().Tracks[0].SizeMB));
+        EXPECT_FALSE(view.Warned("InfoLabel(0)"));
+    }
+}
+
 TEST_F(Form1Test, PagesShowTheirTracks)
 {
     view().Click("ChangePage(6)");

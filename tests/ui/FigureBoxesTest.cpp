@@ -30,7 +30,7 @@ struct FigureBox
     int shrunkChars;     ///< the most that still show at 6 points
 };
 
-// 48 px boxes hold 8 characters of 6 px at 9 points and 12 of 4 px at 6 points; 54 px boxes 9 and 13;
+// 48 px boxes hold 8 digits of 5.95 px at 9 points and 12 of 3.97 px at 6 points; 54 px boxes 9 and 13;
 // the 57 px size boxes 9 and 14.
 constexpr FigureBox kBoxes[] = {
     {"UsedLabel", "Label1(3)", 8, 12},     {"SumtimeLabel", "Label1(4)", 8, 12},
@@ -51,11 +51,11 @@ ui::FittedText FittedOf(const QWidget* widget)
     return {};
 }
 
-/// The widest text of `count` characters that figures are made of, in `font`.
+/// The widest text of `count` digits in `font`.
 QString WidestFigure(const QFont& font, int count)
 {
-    const QFontMetrics metrics(font);
-    const QString characters = QStringLiteral("0123456789.:-MB");
+    const QFontMetricsF metrics(font);
+    const QString characters = QStringLiteral("0123456789");
     QChar widest = characters.front();
     for (QChar c : characters) {
         if (metrics.horizontalAdvance(c) > metrics.horizontalAdvance(widest)) {
@@ -151,9 +151,10 @@ void FigureBoxesTest::everyFigureShowsWhole()
     for (const FigureBox& box : kBoxes) {
         QWidget* widget = view.Widget(box.name);
         QVERIFY(widget != nullptr);
-        // The figures' font: 6 px half-width characters at the normal 9 points.
+        // The figures' font: digits of 6 px at most at the normal 9 points.
         const QFont normal = widget->font();
-        QCOMPARE(QFontInfo(normal).family(), QStringLiteral("IPAGothic"));
+        QCOMPARE(QFontInfo(normal).family(), QStringLiteral("IPAPGothic"));
+        QVERIFY(QFontMetricsF(normal).horizontalAdvance(WidestFigure(normal, 1)) <= 6.0);
         QCOMPARE(normal.pointSizeF(), 9.0);
         const struct
         {
@@ -223,11 +224,14 @@ void FigureBoxesTest::captionsKeepClearOfFullFigures()
                                 QFontMetrics(FittedOf(figure).font).horizontalAdvance(text);
         QVERIFY2(figureStart - captionEnd >= 2, where.constData());
 
-        // As drawn: at least two clear pixel columns between the caption's ink and the figure's.
+        // As drawn: at least two clear pixel columns between the caption's ink and the figure's, in
+        // pixels of the layout, at any scale.
         const QImage image = client->grab().toImage();
+        const double ratio = image.devicePixelRatio();
+        const auto device = [ratio](int logical) { return static_cast<int>(std::lround(logical * ratio)); };
         const QRgb background = client->palette().color(QPalette::Window).rgb();
-        const int top = std::max(caption->y(), figure->y());
-        const int bottom = std::min(caption->y() + caption->height(), figure->y() + figure->height());
+        const int top = device(std::max(caption->y(), figure->y()));
+        const int bottom = device(std::min(caption->y() + caption->height(), figure->y() + figure->height()));
         const auto inked = [&](int x) {
             for (int y = top; y < bottom; ++y) {
                 if (image.pixel(x, y) != background) {
@@ -237,19 +241,19 @@ void FigureBoxesTest::captionsKeepClearOfFullFigures()
             return false;
         };
         int lastCaptionInk = -1;
-        for (int x = caption->x(); x < figure->x(); ++x) {
+        for (int x = device(caption->x()); x < device(figure->x()); ++x) {
             if (inked(x)) {
                 lastCaptionInk = x;
             }
         }
         int firstFigureInk = -1;
-        for (int x = figure->x(); x < figure->x() + figure->width() && firstFigureInk < 0; ++x) {
+        for (int x = device(figure->x()); x < device(figure->x() + figure->width()) && firstFigureInk < 0; ++x) {
             if (inked(x)) {
                 firstFigureInk = x;
             }
         }
         QVERIFY2(lastCaptionInk >= 0 && firstFigureInk >= 0, where.constData());
-        QVERIFY2(firstFigureInk - lastCaptionInk - 1 >= 2, where.constData());
+        QVERIFY2((firstFigureInk - lastCaptionInk - 1) / ratio >= 2, where.constData());
     }
 }
 

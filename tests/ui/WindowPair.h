@@ -336,6 +336,7 @@ public:
             } else if (design.kind == ControlKind::Option) {
                 differ(name + " selected", std::to_string(h.Selected(name)), std::to_string(q.Selected(name)));
             } else if (design.kind == ControlKind::TextBox) {
+                differ(name + " warning", std::to_string(h.Warned(name)), std::to_string(q.Warned(name)));
                 const auto* edit = static_cast<const QLineEdit*>(q.Widget(name));
                 const int qtStart = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
                 differ(name + " caret", std::to_string(h.CaretPosition(name)), std::to_string(edit->cursorPosition()));
