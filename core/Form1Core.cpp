@@ -229,6 +229,21 @@ void Form1Core::ShowSlotBank(int bank)
         m_view.SetEnabled(RowControl("CmdLoad", k), m_workSlots[static_cast<std::size_t>(bank * kRowCount + k)].Exists);
     }
     m_bankSwitched = bank != 0;
+    DescribeSlotButtons();
+}
+
+int Form1Core::SlotShownIn(int column) const
+{
+    return std::clamp(RoundToInt32(ReadNumber(m_view.Text(RowControl("CmdLoad", column)))), 0, kSlotCount - 1);
+}
+
+void Form1Core::DescribeSlotButtons()
+{
+    for (int k = 0; k < kRowCount; ++k) {
+        const std::string& title = m_workSlots[static_cast<std::size_t>(SlotShownIn(k))].Title;
+        m_view.SetDescription(RowControl("CmdSave", k), title);
+        m_view.SetDescription(RowControl("CmdLoad", k), title);
+    }
 }
 
 void Form1Core::OnCommonAudioBitrateChanged()

@@ -101,6 +101,13 @@ public:
     /// Shows bank `bank` (0, 1 or 2) of the slots on both button rows: captions "k", "1k" or "2k", and
     /// each load button enabled exactly when the slot it shows exists.
     void ShowSlotBank(int bank);
+    /// The slot that column `column` (0..9) of the slot buttons stands for, read from the caption of its
+    /// load button: the captions are the one record of the bank shown.
+    int SlotShownIn(int column) const;
+    /// Gives both slot buttons of each column the title of the slot they stand for as their description
+    /// (empty for a slot without a file): what hovering shows reaches the keyboard and screen readers
+    /// too. Runs whenever the bank shown or the table of slots changes.
+    void DescribeSlotButtons();
 
     /// Makes every track usable and clears both re-entry flags, as the start does before its Clear.
     void ResetForStart();

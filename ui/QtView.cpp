@@ -12,12 +12,15 @@
 #include "ui/UpDownControl.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,12 +29,14 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 #include <QWindow>
 
 #include <algorithm>
 #include <cassert>
 #include <stdexcept>
+#include <vector>
 
 namespace corvane::ui {
 
@@ -84,6 +89,90 @@ void SetOwnFont(const core::ControlSpec& design, QWidget& widget)
     }
 }
 
+// The focus sink is part of how the window moves its focus, no control to use: screen readers do not
+// see it. A widget with this property is left out of the accessible children of a plain container,
+// and shows itself, when asked about directly (it has the focus), as an invisible object without a role
+// or a name.
+constexpr const char* kHiddenFromScreenReaders = "corvaneHiddenFromScreenReaders";
+
+bool HiddenFromScreenReaders(const QObject* object)
+{
+    return object != nullptr && object->property(kHiddenFromScreenReaders).toBool();
+}
+
+class HiddenAccessible final : public QAccessibleWidget
+{
+public:
+    explicit HiddenAccessible(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::NoRole)
+    {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.invisible = true;
+        state.focusable = false;
+        return state;
+    }
+    QString text(QAccessible::Text) const override { return {}; }
+};
+
+class WithoutHiddenChildren final : public QAccessibleWidget
+{
+public:
+    explicit WithoutHiddenChildren(QWidget* widget)
+        : QAccessibleWidget(widget)
+    {}
+
+    int childCount() const override { return static_cast<int>(Shown().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const auto shown = Shown();
+        return index >= 0 && index < static_cast<int>(shown.size()) ? shown[static_cast<std::size_t>(index)] : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        const auto shown = Shown();
+        const auto it = std::find(shown.begin(), shown.end(), child);
+        return it == shown.end() ? -1 : static_cast<int>(it - shown.begin());
+    }
+
+private:
+    std::vector<QAccessibleInterface*> Shown() const
+    {
+        std::vector<QAccessibleInterface*> shown;
+        for (int i = 0; i < QAccessibleWidget::childCount(); ++i) {
+            QAccessibleInterface* child = QAccessibleWidget::child(i);
+            if (child != nullptr && !HiddenFromScreenReaders(child->object())) {
+                shown.push_back(child);
+            }
+        }
+        return shown;
+    }
+};
+
+// Every plain container may hold a hidden widget: the interface is made once per object and kept, maybe
+// before its children exist.
+QAccessibleInterface* LeaveOutHiddenWidgets(const QString&, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget == nullptr) {
+        return nullptr;
+    }
+    if (HiddenFromScreenReaders(widget)) {
+        return new HiddenAccessible(widget);
+    }
+    if (widget->metaObject() == &QWidget::staticMetaObject) {
+        return new WithoutHiddenChildren(widget);
+    }
+    return nullptr;
+}
+
+bool IsEnterKey(const QKeyEvent& key)
+{
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+}
+
 } // namespace
 
 QtView::QtView(QMainWindow& window, core::EventRouter& events)
@@ -95,6 +184,11 @@ QtView::~QtView() = default;
 
 void QtView::Build(const std::vector<core::ControlSpec>& controls)
 {
+    static bool accessibilityFactoryInstalled = false;
+    if (!accessibilityFactoryInstalled) {
+        QAccessible::installFactory(&LeaveOutHiddenWidgets);
+        accessibilityFactoryInstalled = true;
+    }
     m_client = new QWidget(&m_window);
     m_client->setObjectName(QStringLiteral("client"));
     m_window.setCentralWidget(m_client);
@@ -159,10 +253,11 @@ QWidget* QtView::CreateWidget(const core::ControlSpec& design, QWidget* parent)
             edit->setFrame(false);
         }
         if (design.discardsKeys) {
-            // A box that takes no keys takes no focus either: a double-click on a size box leaves the
-            // focus where its handler put it.
+            // A box that takes no typed keys takes the focus from Tab alone, where Tab stops at it (its
+            // handlers may step its value by keys): a click or a double-click on it leaves the focus where
+            // its handlers put it.
             edit->setReadOnly(true);
-            edit->setFocusPolicy(Qt::NoFocus);
+            edit->setFocusPolicy(design.tabStop ? Qt::TabFocus : Qt::NoFocus);
         }
         if (design.buttonFace) {
             QPalette palette = edit->palette();
@@ -228,6 +323,13 @@ QWidget* QtView::CreateWidget(const core::ControlSpec& design, QWidget* parent)
         throw std::logic_error("no widget for " + design.name);
     }
     widget->setObjectName(ToQt(design.name));
+    if (!design.tabStop && design.kind != ControlKind::TextBox) {
+        // Only the program gives it the focus.
+        widget->setFocusPolicy(Qt::NoFocus);
+    }
+    if (design.name == core::kFocusSink) {
+        widget->setProperty(kHiddenFromScreenReaders, true);
+    }
     widget->setGeometry(twips(design.place.left), twips(design.place.top), twips(design.place.width),
                         twips(design.place.height));
     widget->setEnabled(design.enabled);
@@ -350,7 +452,7 @@ void QtView::Raise(core::Event& event)
     m_events.Raise(event);
 }
 
-void QtView::PreviewKeys(QKeyEvent* key, bool press)
+int QtView::PreviewKeys(QKeyEvent* key, bool press)
 {
     // The window sees every key of its own widgets before the focused control does.
     core::Event e;
@@ -359,6 +461,7 @@ void QtView::PreviewKeys(QKeyEvent* key, bool press)
     e.key = FieldEdit::VirtualKey(key->key());
     e.shift = FieldEdit::KeyShiftState(key, press);
     Raise(e);
+    return e.key;
 }
 
 bool QtView::eventFilter(QObject* watched, QEvent* event)
@@ -370,9 +473,30 @@ bool QtView::eventFilter(QObject* watched, QEvent* event)
         QWidget* focus = QApplication::focusWidget();
         if (widget != nullptr && widget->window() == &m_window &&
             (widget == focus || (focus == nullptr && widget == &m_window))) {
-            PreviewKeys(static_cast<QKeyEvent*>(event), event->type() == QEvent::KeyPress);
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool press = event->type() == QEvent::KeyPress;
+            if (PreviewKeys(key, press) == 0 && press && FieldEdit::VirtualKey(key->key()) != 0) {
+                return true; // the window kept the key from the control
+            }
+            // Enter presses a button or an option that has the focus, as Space does.
+            auto* button = qobject_cast<QPushButton*>(widget);
+            if (press && IsEnterKey(*key) && button != nullptr && m_byWidget.count(button) != 0) {
+                button->click();
+                return true;
+            }
         }
         return QObject::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::FocusIn && m_tips.count(watched) != 0) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+            // Once the focus has settled: a tip hides at every change of the focus.
+            QTimer::singleShot(0, this, [this, widget = QPointer<QWidget>(static_cast<QWidget*>(watched))] {
+                if (widget != nullptr && widget->hasFocus()) {
+                    ShowFocusTip(widget);
+                }
+            });
+        }
     }
     const auto it = m_byWidget.find(watched);
     if (it == m_byWidget.end()) {
@@ -607,6 +731,32 @@ void QtView::SetEnabled(std::string_view name, bool enabled)
     } else if (c.widget != nullptr) {
         c.widget->setEnabled(enabled);
     }
+}
+
+void QtView::SetDescription(std::string_view name, std::string_view text)
+{
+    QWidget* widget = Find(name).widget;
+    if (widget == nullptr) {
+        return;
+    }
+    const QString description = ToQt(core::CutForDisplay(text));
+    widget->setAccessibleDescription(description);
+    m_tips.insert_or_assign(widget, description);
+    // A tip on show follows its text, as the slot buttons' does when a bank comes up.
+    if (widget == m_focusTipFor && widget->hasFocus()) {
+        ShowFocusTip(widget);
+    }
+}
+
+void QtView::ShowFocusTip(QWidget* widget)
+{
+    m_focusTipFor = widget;
+    const auto tip = m_tips.find(widget);
+    if (tip == m_tips.end() || tip->second.isEmpty()) {
+        QToolTip::hideText();
+        return;
+    }
+    QToolTip::showText(widget->mapToGlobal(QPoint(0, widget->height())), tip->second, widget);
 }
 
 void QtView::SetFocus(std::string_view name)

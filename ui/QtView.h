@@ -4,6 +4,7 @@
 #include "core/View.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <map>
@@ -56,6 +57,7 @@ public:
     void Select(std::string_view name) override;
     bool Enabled(std::string_view name) const override;
     void SetEnabled(std::string_view name, bool enabled) override;
+    void SetDescription(std::string_view name, std::string_view text) override;
     void SetFocus(std::string_view name) override;
     void Beep() override;
     void LetEventsThrough() override;
@@ -83,7 +85,10 @@ private:
     void Raise(core::Event& event);
     void StepSpin(const core::ControlSpec& spin, bool up);
     void FitCheckBox(const Control& control);
-    void PreviewKeys(QKeyEvent* key, bool press);
+    /// Gives the key as the window's handlers left it: 0 when they swallowed it.
+    int PreviewKeys(QKeyEvent* key, bool press);
+    /// Shows the description of `widget`, which has the focus, as its tip; hides the tip when it has none.
+    void ShowFocusTip(QWidget* widget);
     void RaiseMouse(core::EventKind kind, const std::string& name, const QMouseEvent* event);
 
     QMainWindow& m_window;
@@ -99,6 +104,10 @@ private:
     std::map<std::string, std::string, std::less<>> m_uncut;
     /// The mouse release being handed to its widget before its mouse-up is raised.
     QEvent* m_forwarding = nullptr;
+    /// The descriptions the program gave, shown as tips when the keyboard brings the focus.
+    std::map<const QObject*, QString> m_tips;
+    /// The control whose description shows as a tip, since the keyboard gave it the focus.
+    QPointer<QWidget> m_focusTipFor;
 };
 
 } // namespace corvane::ui

@@ -10,7 +10,6 @@
 #include "settings/Language.h"
 #include "work/WorkFiles.h"
 
-#include <algorithm>
 #include <filesystem>
 
 namespace corvane::work {
@@ -18,7 +17,6 @@ namespace corvane::work {
 namespace {
 
 using core::Form1Core;
-using core::RowControl;
 
 constexpr const char* kAtLeastOne = "１以上を指定してください";
 constexpr const char* kHelpFile = "MPEGCorvane.html";
@@ -29,8 +27,7 @@ constexpr const char* kNoHelp =
 
 int SlotShownIn(Form1Core& form, int column)
 {
-    return std::clamp(core::RoundToInt32(core::ReadNumber(form.View().Text(RowControl("CmdLoad", column)))), 0,
-                      core::kSlotCount - 1);
+    return form.SlotShownIn(column);
 }
 
 void AskMuxRatio(Form1Core& form)
