@@ -90,14 +90,21 @@ void SetOwnFont(const core::ControlSpec& design, QWidget& widget)
 }
 
 // The focus sink is part of how the window moves its focus, no control to use: screen readers do not
-// see it. A widget with this property is left out of the accessible children of a plain container,
-// and shows itself, when asked about directly (it has the focus), as an invisible object without a role
-// or a name.
-constexpr const char* kHiddenFromScreenReaders = "corvaneHiddenFromScreenReaders";
+// see it. It is left out of the accessible children of its container, and shows itself, when asked about
+// directly (it has the focus), as an invisible object without a role or a name. Its own type tells it
+// from the moment it exists: an interface is made once per object and kept, and with a screen reader
+// running Qt makes it as soon as the button gets its caption.
+class FocusSinkButton final : public QPushButton
+{
+public:
+    explicit FocusSinkButton(QWidget* parent)
+        : QPushButton(parent)
+    {}
+};
 
 bool HiddenFromScreenReaders(const QObject* object)
 {
-    return object != nullptr && object->property(kHiddenFromScreenReaders).toBool();
+    return dynamic_cast<const FocusSinkButton*>(object) != nullptr;
 }
 
 class HiddenAccessible final : public QAccessibleWidget
@@ -151,8 +158,7 @@ private:
     }
 };
 
-// Every plain container may hold a hidden widget: the interface is made once per object and kept, maybe
-// before its children exist.
+// Every plain container may come to hold the focus sink: its interface is made before its children.
 QAccessibleInterface* LeaveOutHiddenWidgets(const QString&, QObject* object)
 {
     auto* widget = qobject_cast<QWidget*>(object);
@@ -314,7 +320,13 @@ QWidget* QtView::CreateWidget(const core::ControlSpec& design, QWidget* parent)
         break;
     }
     case ControlKind::Button:
-        widget = new QPushButton(text, parent);
+        if (design.name == core::kFocusSink) {
+            auto* sink = new FocusSinkButton(parent);
+            sink->setText(text);
+            widget = sink;
+        } else {
+            widget = new QPushButton(text, parent);
+        }
         break;
     case ControlKind::Frame:
         widget = new QGroupBox(text, parent);
@@ -326,9 +338,6 @@ QWidget* QtView::CreateWidget(const core::ControlSpec& design, QWidget* parent)
     if (!design.tabStop && design.kind != ControlKind::TextBox) {
         // Only the program gives it the focus.
         widget->setFocusPolicy(Qt::NoFocus);
-    }
-    if (design.name == core::kFocusSink) {
-        widget->setProperty(kHiddenFromScreenReaders, true);
     }
     widget->setGeometry(twips(design.place.left), twips(design.place.top), twips(design.place.width),
                         twips(design.place.height));
