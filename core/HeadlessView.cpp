@@ -143,12 +143,13 @@ void HeadlessView::SetEnabled(std::string_view name, bool enabled)
     }
 }
 
-// Whether the Tab key stops at a control.
+// Whether the Tab key stops at a control. Of an option group it stops at the selected option only.
 bool HeadlessView::TakesTabFocus(const ControlSpec& design) const
 {
     switch (design.kind) {
-    case ControlKind::CheckBox:
     case ControlKind::Option:
+        return design.tabStop && State(design.name).selected;
+    case ControlKind::CheckBox:
     case ControlKind::Button:
     case ControlKind::TextBox:
         return design.tabStop;

@@ -174,6 +174,19 @@ QAccessibleInterface* LeaveOutHiddenWidgets(const QString&, QObject* object)
     return nullptr;
 }
 
+// Tab stops at the selected option of a group, as at a group of radio buttons, whoever selected it; the
+// arrow keys move within the group. (Left alone, the stop stays with the option that last had the focus.)
+void MakeTabStopOfItsGroup(QAbstractButton& selected)
+{
+    if (QButtonGroup* group = selected.group()) {
+        for (QAbstractButton* button : group->buttons()) {
+            const int policy = button->focusPolicy();
+            button->setFocusPolicy(
+                static_cast<Qt::FocusPolicy>(button == &selected ? policy | Qt::TabFocus : policy & ~Qt::TabFocus));
+        }
+    }
+}
+
 bool IsEnterKey(const QKeyEvent& key)
 {
     return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
@@ -440,13 +453,16 @@ void QtView::Connect(const Control& control)
         connect(static_cast<QCheckBox*>(widget), &QCheckBox::toggled, this,
                 [this, &name] { m_events.Raise(core::EventKind::Click, name); });
         break;
-    case ControlKind::Option:
-        connect(static_cast<QPushButton*>(widget), &QPushButton::toggled, this, [this, &name](bool checked) {
+    case ControlKind::Option: {
+        auto* option = static_cast<QPushButton*>(widget);
+        connect(option, &QPushButton::toggled, this, [this, &name, option](bool checked) {
             if (checked) {
+                MakeTabStopOfItsGroup(*option);
                 m_events.Raise(core::EventKind::Click, name);
             }
         });
         break;
+    }
     case ControlKind::Button:
         connect(static_cast<QPushButton*>(widget), &QPushButton::clicked, this,
                 [this, &name] { m_events.Raise(core::EventKind::Click, name); });

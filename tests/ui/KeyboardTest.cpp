@@ -69,10 +69,11 @@ private:
 
 void KeyboardTest::tabStopsAtEveryControlButTheFocusSink()
 {
-    // From the medium size round to it again. Of an option group Tab stops at the selected option only,
-    // and never at a disabled control: here every load button (no slot is saved) and the rows' rates.
+    // From the medium size round to it again. Of an option group Tab stops at the selected option only
+    // (the defaults select the first format, the first unit and the mode VCD), and never at a disabled
+    // control: here every load button (no slot is saved) and the rows' rates.
     QStringList expected{QStringLiteral("MSize"),      QStringLiteral("LblAllABit"), QStringLiteral("OptFormat(0)"),
-                         QStringLiteral("OptByte(0)"), QStringLiteral("OptMpeg(3)"), QStringLiteral("ChkOnTop")};
+                         QStringLiteral("OptByte(0)"), QStringLiteral("OptMpeg(0)"), QStringLiteral("ChkOnTop")};
     for (const char* column : {"VideoCHK", "AudioCHK", "LengthS", "CmdSave"}) {
         for (int row = 0; row < 10; ++row) {
             expected << QStringLiteral("%1(%2)").arg(QLatin1String(column)).arg(row);
@@ -88,11 +89,16 @@ void KeyboardTest::tabStopsAtEveryControlButTheFocusSink()
     } while (FocusName() != QStringLiteral("MSize") && chain.size() <= expected.size());
     QCOMPARE(chain, expected);
 
-    // A press on an option still hands the focus to the sink, and Tab goes on from there.
+    // A press on an option still hands the focus to the sink, and Tab goes on from there; the option
+    // selected is the group's stop now.
     QTest::mouseClick(f.Find<QPushButton>("OptMpeg(4)"), Qt::LeftButton);
     QCOMPARE(FocusName(), QStringLiteral("Command1"));
     QTest::keyClick(Focus(), Qt::Key_Tab);
     QCOMPARE(FocusName(), QStringLiteral("MSize"));
+    for (int stop = 0; stop < 4; ++stop) {
+        QTest::keyClick(Focus(), Qt::Key_Tab);
+    }
+    QCOMPARE(FocusName(), QStringLiteral("OptMpeg(4)"));
 }
 
 void KeyboardTest::enterPressesTheButtonWithTheFocus()
