@@ -131,30 +131,54 @@ public:
         : QAccessibleWidget(widget)
     {}
 
-    int childCount() const override { return static_cast<int>(Shown().size()); }
+    int childCount() const override
+    {
+        return QAccessibleWidget::childCount() - static_cast<int>(HiddenPlaces().size());
+    }
     QAccessibleInterface* child(int index) const override
     {
-        const auto shown = Shown();
-        return index >= 0 && index < static_cast<int>(shown.size()) ? shown[static_cast<std::size_t>(index)] : nullptr;
+        if (index < 0) {
+            return nullptr;
+        }
+        // The place among all children: past every hidden one before it.
+        for (const int hidden : HiddenPlaces()) {
+            if (hidden <= index) {
+                ++index;
+            }
+        }
+        return QAccessibleWidget::child(index);
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
-        const auto shown = Shown();
-        const auto it = std::find(shown.begin(), shown.end(), child);
-        return it == shown.end() ? -1 : static_cast<int>(it - shown.begin());
+        const int place = QAccessibleWidget::indexOfChild(child);
+        if (place < 0) {
+            return -1;
+        }
+        int before = 0;
+        for (const int hidden : HiddenPlaces()) {
+            if (hidden == place) {
+                return -1;
+            }
+            before += hidden < place ? 1 : 0;
+        }
+        return place - before;
     }
 
 private:
-    std::vector<QAccessibleInterface*> Shown() const
+    // The places of the hidden children among all accessible children, in order.
+    std::vector<int> HiddenPlaces() const
     {
-        std::vector<QAccessibleInterface*> shown;
-        for (int i = 0; i < QAccessibleWidget::childCount(); ++i) {
-            QAccessibleInterface* child = QAccessibleWidget::child(i);
-            if (child != nullptr && !HiddenFromScreenReaders(child->object())) {
-                shown.push_back(child);
+        std::vector<int> places;
+        for (QObject* object : widget()->children()) {
+            if (HiddenFromScreenReaders(object)) {
+                const int place = QAccessibleWidget::indexOfChild(QAccessible::queryAccessibleInterface(object));
+                if (place >= 0) {
+                    places.push_back(place);
+                }
             }
         }
-        return shown;
+        std::sort(places.begin(), places.end());
+        return places;
     }
 };
 
