@@ -39,7 +39,7 @@ bool StartUp(form::HeadlessForm& h, const std::filesystem::path& folder)
     settings::LanguageTexts texts;
     h.StartUp({folder, std::nullopt, &texts});
     const auto tips = form::MainWindowToolTips(texts);
-    h.logic.RestoredWindowPosition(19200, 14400, 7365, 6540);
+    h.logic.RestoredWindowPosition(19200, 14400, 7365, 6540, {0, 0, 19200, 14400});
     return !tips.empty();
 }
 

@@ -160,6 +160,7 @@ std::vector<ControlSpec> DesignedControls()
         info.discardsKeys = true;
         info.acceptsDrops = true;
         info.figure = true;
+        info.tabStop = false; // it only shows a figure: Tab passes it by
         c.push_back(info);
     }
 
@@ -171,8 +172,13 @@ std::vector<ControlSpec> DesignedControls()
             OptionOf(ElementName("ChangePage", k), "Frame2(3)", {72, 216 + 288 * k, 864, 264}, caption, k == 0));
     }
 
-    // Takes the focus away from the option buttons; it lies below the visible area.
-    c.push_back(Make(kFocusSink, K::Button, form, {2160, 10000, 1215, 375}, kFocusSink));
+    // Takes the focus away from the option buttons; it lies below the visible area. Only the program
+    // gives it the focus: Tab never stops at a control that cannot be seen.
+    {
+        ControlSpec sink = Make(kFocusSink, K::Button, form, {2160, 10000, 1215, 375}, kFocusSink);
+        sink.tabStop = false;
+        c.push_back(sink);
+    }
 
     // The work slots.
     c.push_back(RightLabel("Label1(13)", form, {120, 5655, 510, 225}, "Save"));
@@ -269,6 +275,16 @@ const std::vector<ControlSpec>& MainWindowControls()
         return c;
     }();
     return controls;
+}
+
+const ControlSpec& MainWindowControl(std::string_view name)
+{
+    const auto& controls = MainWindowControls();
+    const auto it =
+        std::find_if(controls.begin(), controls.end(), [&](const ControlSpec& c) { return c.name == name; });
+    assert(it != controls.end() && "no such control");
+    static const ControlSpec blank;
+    return it == controls.end() ? blank : *it;
 }
 
 std::string_view ArrayNameOf(std::string_view name)

@@ -221,6 +221,7 @@ struct ControlSpec
     bool discardsKeys = false;         ///< a box that only the program writes
     bool acceptsDrops = false;         ///< media files may be dropped on it
     int tabIndex = -1;                 ///< place in the Tab order, -1 when none is set
+    bool tabStop = true;               ///< the Tab key stops at it, where it takes the focus at all
     std::optional<FixedText> fixedTip; ///< a tip in the interface language that shows whatever the tooltip switch
     // Spin controls only:
     std::string partner;
@@ -239,6 +240,10 @@ void BuildTrackRows(std::vector<ControlSpec>& controls);
 
 /// Every control of the main window after `BuildTrackRows`.
 const std::vector<ControlSpec>& MainWindowControls();
+
+/// The design of the main window's control `name`. A name that is no control asserts; released builds
+/// then give a blank design.
+const ControlSpec& MainWindowControl(std::string_view name);
 
 /// The array part of a control name ("VideoBit" for "VideoBit(3)") and its index (-1 without one).
 std::string_view ArrayNameOf(std::string_view name);

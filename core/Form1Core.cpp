@@ -240,6 +240,7 @@ void Form1Core::ShowSlotBank(int bank)
     m_bankSwitched = bank != 0;
     m_slotBank = bank;
     NameRows({"CmdSave", "CmdLoad"});
+    DescribeSlotButtons();
 }
 
 void Form1Core::NameControls()
@@ -258,6 +259,20 @@ void Form1Core::NameRows(std::initializer_list<std::string_view> arrays)
             const std::string& name = RowName(array, k);
             m_view.SetAccessibleName(name, AccessibleNameOf(name, m_namesLanguage, m_plan.Page, m_slotBank));
         }
+    }
+}
+
+int Form1Core::SlotShownIn(int column) const
+{
+    return std::clamp(RoundToInt32(ReadNumber(m_view.Text(RowControl("CmdLoad", column)))), 0, kSlotCount - 1);
+}
+
+void Form1Core::DescribeSlotButtons()
+{
+    for (int k = 0; k < kRowCount; ++k) {
+        const std::string& title = m_workSlots[static_cast<std::size_t>(SlotShownIn(k))].Title;
+        m_view.SetDescription(RowControl("CmdSave", k), title);
+        m_view.SetDescription(RowControl("CmdLoad", k), title);
     }
 }
 

@@ -103,6 +103,13 @@ public:
     /// each load button enabled exactly when the slot it shows exists. The buttons' accessible names
     /// follow.
     void ShowSlotBank(int bank);
+    /// The slot that column `column` (0..9) of the slot buttons stands for, read from the caption of its
+    /// load button: the captions are the one record of the bank shown.
+    int SlotShownIn(int column) const;
+    /// Gives both slot buttons of each column the title of the slot they stand for as their description
+    /// (empty for a slot without a file): what hovering shows reaches the keyboard and screen readers
+    /// too. Runs whenever the bank shown or the table of slots changes.
+    void DescribeSlotButtons();
 
     /// Gives every control its accessible name in the current language, which stays the names' language
     /// until the next call, as the captions keep theirs until the next start. `ShowPage` and

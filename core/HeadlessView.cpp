@@ -143,16 +143,16 @@ void HeadlessView::SetEnabled(std::string_view name, bool enabled)
     }
 }
 
-// Whether the Tab key stops at a control.
+// Whether the Tab key stops at a control. Of an option group it stops at the selected option only.
 bool HeadlessView::TakesTabFocus(const ControlSpec& design) const
 {
     switch (design.kind) {
-    case ControlKind::CheckBox:
     case ControlKind::Option:
+        return design.tabStop && State(design.name).selected;
+    case ControlKind::CheckBox:
     case ControlKind::Button:
-        return true;
     case ControlKind::TextBox:
-        return !design.discardsKeys;
+        return design.tabStop;
     default:
         return false;
     }
@@ -183,6 +183,11 @@ void HeadlessView::FocusNextAfter(const ControlSpec& design)
         return;
     }
     MoveFocus(std::string());
+}
+
+void HeadlessView::SetDescription(std::string_view name, std::string_view text)
+{
+    State(name).description = text;
 }
 
 void HeadlessView::SetFocus(std::string_view name)
@@ -266,7 +271,7 @@ void HeadlessView::SetAccessibleName(std::string_view name, const AccessibleName
 
 void HeadlessView::SetAccessibleDescription(std::string_view name, std::string_view description)
 {
-    State(name).description = description;
+    State(name).accessibleDescription = description;
 }
 
 bool HeadlessView::Warned(std::string_view name) const
@@ -354,9 +359,9 @@ void HeadlessView::Keystroke(std::string_view name, int virtualKey, int shift, c
 
 void HeadlessView::KeyGoesDown(ControlState& box, int virtualKey, int shift, char32_t character)
 {
-    // The window previews every key.
-    if (!m_window.empty()) {
-        RaiseKey(EventKind::KeyDown, m_window, virtualKey, shift);
+    // The window previews every key, and may keep one it knows from the control.
+    if (!m_window.empty() && RaiseKey(EventKind::KeyDown, m_window, virtualKey, shift) == 0 && virtualKey != 0) {
+        return;
     }
     if (virtualKey != 0) {
         Event event;
@@ -368,6 +373,11 @@ void HeadlessView::KeyGoesDown(ControlState& box, int virtualKey, int shift, cha
         if (event.key == 0) {
             return;
         }
+    }
+    const ControlKind kind = box.design->kind;
+    if (virtualKey == keys::kReturn && (kind == ControlKind::Option || kind == ControlKind::Button)) {
+        React(*box.design);
+        return;
     }
 
     constexpr int kCtrl = modifiers::kCtrl;
@@ -416,6 +426,11 @@ void HeadlessView::KeyGoesUp(const ControlState& box, int virtualKey, int shift)
     }
     if (virtualKey != 0) {
         RaiseKey(EventKind::KeyUp, box.design->name, virtualKey, shift);
+    }
+    const ControlKind kind = box.design->kind;
+    if (virtualKey == keys::kSpace && box.enabled &&
+        (kind == ControlKind::CheckBox || kind == ControlKind::Option || kind == ControlKind::Button)) {
+        React(*box.design);
     }
 }
 
@@ -538,17 +553,17 @@ void HeadlessView::KeyUp(std::string_view name, int virtualKey, int shift)
     RaiseKey(EventKind::KeyUp, name, virtualKey, shift);
 }
 
-void HeadlessView::RaiseKey(EventKind kind, std::string_view name, int virtualKey, int shift)
+int HeadlessView::RaiseKey(EventKind kind, std::string_view name, int virtualKey, int shift)
 {
-    RaiseInput(kind, name, 0, virtualKey, shift);
+    return RaiseInput(kind, name, 0, virtualKey, shift);
 }
 
 // A mouse or key event of an enabled control; a disabled one receives none.
-void HeadlessView::RaiseInput(EventKind kind, std::string_view name, int button, int key, int shift)
+int HeadlessView::RaiseInput(EventKind kind, std::string_view name, int button, int key, int shift)
 {
     const ControlState& state = State(name);
     if (!state.enabled) {
-        return;
+        return key;
     }
     Event event;
     event.kind = kind;
@@ -557,6 +572,7 @@ void HeadlessView::RaiseInput(EventKind kind, std::string_view name, int button,
     event.key = key;
     event.shift = shift;
     m_events.Raise(event);
+    return event.key;
 }
 
 void HeadlessView::SetSelection(std::string_view name, int start, int length)
@@ -587,6 +603,14 @@ void HeadlessView::Click(std::string_view name)
         RaiseMouse(EventKind::MouseDown, design.name, mouse::kLeft, 0);
     }
     // A button reacts to the release of the mouse before the mouse-up handlers run.
+    React(design);
+    if (design.kind != ControlKind::MenuItem) {
+        RaiseMouse(EventKind::MouseUp, design.name, mouse::kLeft, 0);
+    }
+}
+
+void HeadlessView::React(const ControlSpec& design)
+{
     switch (design.kind) {
     case ControlKind::CheckBox:
         SetValue(design.name, State(design.name).value == 0 ? 1 : 0);
@@ -600,9 +624,6 @@ void HeadlessView::Click(std::string_view name)
         break;
     default:
         break;
-    }
-    if (design.kind != ControlKind::MenuItem) {
-        RaiseMouse(EventKind::MouseUp, design.name, mouse::kLeft, 0);
     }
 }
 

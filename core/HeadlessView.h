@@ -30,6 +30,7 @@ public:
     void Select(std::string_view name) override;
     bool Enabled(std::string_view name) const override;
     void SetEnabled(std::string_view name, bool enabled) override;
+    void SetDescription(std::string_view name, std::string_view text) override;
     void SetFocus(std::string_view name) override;
     void Beep() override;
     void LetEventsThrough() override;
@@ -53,13 +54,16 @@ public:
     void Replace(std::string_view name, std::string_view text);
     /// One key pressed and released in a box, the way the window's line edits take it. The focus moves
     /// to the box. The modifiers of `shift` go down first (Shift, Ctrl, Alt) and up last, each a key of
-    /// its own. The window sees every key before the box (its key-down and key-up), and the box's
-    /// key-down may swallow the key. What the key then does: Ctrl+A selects all; Ctrl+C and Ctrl+Insert
+    /// its own. The window sees every key before the box (its key-down and key-up), and its key-down or
+    /// the box's may swallow the key. What the key then does: Ctrl+A selects all; Ctrl+C and Ctrl+Insert
     /// copy, Ctrl+V and Shift+Insert paste, Ctrl+X and Shift+Delete cut, Backspace deletes, each first
     /// through the box's key-press handlers as the codes 3, 22, 24 and 8; a `character` is typed through
     /// them too (typed with Ctrl it inserts nothing); Delete deletes; Home and End move the caret, with
     /// Shift they stretch the selection. Other keys move neither text nor caret. A disabled box takes
     /// no keys.
+    /// On a check box, an option or a button the key goes the same way; then the release of Space does
+    /// what a click does (without its mouse events), and so does Enter on an option or a button as it
+    /// goes down.
     void Keystroke(std::string_view name, int virtualKey, int shift = 0, char32_t character = 0);
     /// One key press with a character code alone (no key-down or key-up): 8 Backspace, 3 copy, 22 paste,
     /// 24 cut, or a character.
@@ -89,6 +93,8 @@ public:
 
     // What the user would see or hear.
     const std::string& Focus() const { return m_focus; }
+    /// The description the program gave a control.
+    const std::string& Description(std::string_view name) const { return State(name).description; }
     /// The caret of a box and its selection, in characters; without a selection its start is the caret.
     int CaretPosition(std::string_view name) const;
     int SelectionStart(std::string_view name) const;
@@ -101,7 +107,7 @@ public:
     void SetClipboardText(std::string text) { m_clipboard = std::move(text); }
     /// What a screen reader would be told of a control.
     const AccessibleName& AccessibleNameOf(std::string_view name) const { return State(name).accessible; }
-    const std::string& AccessibleDescription(std::string_view name) const { return State(name).description; }
+    const std::string& AccessibleDescription(std::string_view name) const { return State(name).accessibleDescription; }
 
 private:
     struct ControlState
@@ -116,13 +122,17 @@ private:
         int anchor = 0; ///< the other end of the selection; the caret itself when nothing is selected
         AccessibleName accessible;
         std::string description;
+        std::string accessibleDescription;
     };
 
     ControlState& State(std::string_view name);
     const ControlState& State(std::string_view name) const;
     void RaiseMouse(EventKind kind, std::string_view name, int button, int shift);
-    void RaiseKey(EventKind kind, std::string_view name, int virtualKey, int shift);
-    void RaiseInput(EventKind kind, std::string_view name, int button, int key, int shift);
+    /// Gives the key as the handlers left it: 0 when one of them swallowed it.
+    int RaiseKey(EventKind kind, std::string_view name, int virtualKey, int shift);
+    int RaiseInput(EventKind kind, std::string_view name, int button, int key, int shift);
+    /// What a check box, an option, a button or a menu item does when it is clicked, after its mouse-down.
+    void React(const ControlSpec& design);
     void OrderFocusChain();
     bool TakesTabFocus(const ControlSpec& design) const;
     void FocusNextAfter(const ControlSpec& design);

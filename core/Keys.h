@@ -24,6 +24,7 @@ inline constexpr int kRight = 39;
 inline constexpr int kDown = 40;
 inline constexpr int kInsert = 45;
 inline constexpr int kDelete = 46;
+inline constexpr int kF1 = 112;
 } // namespace keys
 
 /// Modifier state bits of key, mouse and drop events.

@@ -35,6 +35,10 @@ public:
     virtual bool Enabled(std::string_view name) const = 0;
     virtual void SetEnabled(std::string_view name, bool enabled) = 0;
 
+    /// A text that tells more about a control than its caption: screen readers read it, and a control
+    /// that gets the focus from the keyboard shows it as its tip. Empty for none.
+    virtual void SetDescription(std::string_view name, std::string_view text) = 0;
+
     /// Moves the keyboard focus; does nothing for a disabled control.
     virtual void SetFocus(std::string_view name) = 0;
 

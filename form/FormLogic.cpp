@@ -22,6 +22,7 @@
 #include "work/MediaDrop.h"
 #include "work/WorkFiles.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <vector>
@@ -74,7 +75,7 @@ std::span<const FormLogic::HandlerEntry> FormLogic::Handlers()
         HandlerEntry{core::ControlOrArrayNamed("ChangePage"), K::MouseDown, &F::OnPageMouseDown},
         // The menu.
         HandlerEntry{core::ControlOrArrayNamed("mnuMenu"), K::Click, &F::OnMenuClick},
-        // The window sees every key first: the slot banks.
+        // The window sees every key first: Help, closing, the slot banks.
         HandlerEntry{core::ControlNamed("Form1"), K::KeyDown, &F::OnWindowKeyDown},
         HandlerEntry{core::ControlNamed("Form1"), K::KeyUp, &F::OnWindowKeyUp},
         // The rows' size boxes and the common audio rate.
@@ -84,7 +85,7 @@ std::span<const FormLogic::HandlerEntry> FormLogic::Handlers()
         // Boxes that only the program writes take no keys. A click on one takes the focus away from the
         // box the user left, so that a key typed next edits no other box.
         HandlerEntry{core::ControlNamed("LblAllABit"), K::KeyPress, &F::OnProgramBoxKey},
-        HandlerEntry{core::ControlNamed("LblAllABit"), K::KeyDown, &F::OnProgramBoxKey},
+        HandlerEntry{core::ControlNamed("LblAllABit"), K::KeyDown, &F::OnCommonAudioKeyDown},
         HandlerEntry{core::ControlNamed("LblAllABit"), K::MouseDown, &F::FocusSink},
         HandlerEntry{core::ControlOrArrayNamed("InfoLabel"), K::KeyPress, &F::OnProgramBoxKey},
         HandlerEntry{core::ControlOrArrayNamed("InfoLabel"), K::KeyDown, &F::OnProgramBoxKey},
@@ -171,7 +172,7 @@ void FormLogic::FinishStartUp(bool firstRun)
 }
 
 WindowPosition FormLogic::RestoredWindowPosition(double screenWidth, double screenHeight, double windowWidth,
-                                                 double windowHeight) const
+                                                 double windowHeight, const ScreenArea& available) const
 {
     WindowPosition position{(screenHeight - windowHeight) / 2, (screenWidth - windowWidth) / 2};
     // A saved value that is not a number is passed over: the window stays centred on that axis.
@@ -189,6 +190,9 @@ WindowPosition FormLogic::RestoredWindowPosition(double screenWidth, double scre
     if (position.left > screenWidth) {
         position.left = (screenWidth - windowWidth) / 2;
     }
+    // The whole window on the area windows may take; where it is too large, its top left corner.
+    position.left = std::max(available.left, std::min(position.left, available.left + available.width - windowWidth));
+    position.top = std::max(available.top, std::min(position.top, available.top + available.height - windowHeight));
     return position;
 }
 
@@ -316,9 +320,26 @@ void FormLogic::OnMenuClick(Event&, int index)
     RunMenuCommand(static_cast<core::MenuCommand>(index));
 }
 
-// Shift alone shows slots 20..29 and Ctrl alone 10..19 on both button rows, until the key is released.
+// F1 opens the help as the menu does, and Ctrl+Q closes the window as its close box does; neither key
+// goes on to the control with the focus. Otherwise Shift alone shows slots 20..29 and Ctrl alone 10..19 on
+// both button rows, until the key is released.
 void FormLogic::OnWindowKeyDown(Event& e, int)
 {
+    if (e.key == core::keys::kF1 && e.shift == 0) {
+        e.key = 0;
+        RunMenuCommand(core::MenuCommand::Help);
+        return;
+    }
+    if (e.key == 'Q' && e.shift == core::modifiers::kCtrl) {
+        e.key = 0;
+        // The Ctrl that came down first switched the bank. Its release may never reach this window (a
+        // drop's question may have the focus by then, or the window is gone), so the bank goes back now.
+        if (m_core.BankSwitched()) {
+            m_core.ShowSlotBank(0);
+        }
+        m_core.View().CloseWindow();
+        return;
+    }
     if ((e.shift == core::modifiers::kShift || e.shift == core::modifiers::kCtrl) && !m_core.BankSwitched()) {
         m_core.ShowSlotBank(e.shift == core::modifiers::kShift ? 2 : 1);
     }
@@ -348,6 +369,25 @@ void FormLogic::OnSizeBoxDoubleClick(Event&, int row)
 void FormLogic::OnCommonAudioStepped(Event&, int)
 {
     m_core.OnCommonAudioBitrateChanged();
+}
+
+// The common audio box takes no typed key, but Up and Down step its rate as its spin's arrows do: the rate
+// can be changed without a mouse.
+void FormLogic::OnCommonAudioKeyDown(Event& e, int)
+{
+    const int key = e.key;
+    e.key = 0;
+    if (key != core::keys::kUp && key != core::keys::kDown) {
+        return;
+    }
+    const core::ControlSpec& spin = core::MainWindowControl(core::ControlNamed("UDAllAudioBit"));
+    core::View& view = m_core.View();
+    const auto step =
+        core::StepSpin(view.Text(spin.partner), key == core::keys::kUp, spin.increment, spin.minimum, spin.maximum);
+    if (step.moved) {
+        view.SetText(spin.partner, step.text);
+        m_core.OnCommonAudioBitrateChanged();
+    }
 }
 
 void FormLogic::OnTopMostClick(Event&, int)

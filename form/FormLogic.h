@@ -44,6 +44,15 @@ struct WindowPosition
     double left = 0;
 };
 
+/// A rectangle of the screen in twips.
+struct ScreenArea
+{
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+};
+
 /// The main window's behaviour: it owns the window's state (`Form1Core`) and registers every handler
 /// of the window's controls from one table, so the Qt window and the headless form run the same set.
 /// The start and the shutdown live here too, beside the handlers they share state with; the window
@@ -74,9 +83,12 @@ public:
 
     /// The window's place at start: the saved "Top" and "Left" that the start read from the defaults
     /// file over the centred place; a coordinate beyond the bottom or right edge of the screen is
-    /// centred again. All values in twips.
+    /// centred again. Then the window is moved, as little as it takes, to lie wholly on `available`, the
+    /// part of the screen that windows may take: a place saved at another scale or on another screen
+    /// may have left it partly off. A window larger than that area keeps its top left corner on it, so
+    /// that its caption can be reached. All values in twips.
     WindowPosition RestoredWindowPosition(double screenWidth, double screenHeight, double windowWidth,
-                                          double windowHeight) const;
+                                          double windowHeight, const ScreenArea& available) const;
 
     /// Runs whenever the window closes: the plan is saved as the last work without questions and the
     /// window position is stored.
@@ -106,6 +118,7 @@ private:
     void OnPageMouseDown(core::Event&, int);
     void OnMenuClick(core::Event&, int index);
     void OnWindowKeyDown(core::Event& e, int);
+    void OnCommonAudioKeyDown(core::Event& e, int);
     void OnWindowKeyUp(core::Event& e, int);
     void OnSizeBoxDoubleClick(core::Event&, int row);
     void OnCommonAudioStepped(core::Event&, int);

@@ -61,6 +61,8 @@ int FieldEdit::VirtualKey(int qtKey)
         return core::keys::kInsert;
     case Qt::Key_Delete:
         return core::keys::kDelete;
+    case Qt::Key_F1:
+        return core::keys::kF1;
     default:
         return 0;
     }

@@ -35,8 +35,8 @@ public:
     /// copy, so that no drag source removes what it dragged.
     void SetDropHandler(DropHandler handler) { m_drop = std::move(handler); }
 
-    /// Windows-style virtual key of a Qt key (Up 38, Down 40, Shift 16, Ctrl 17, letters and digits as
-    /// their upper-case character); 0 for keys the program never looks at.
+    /// Windows-style virtual key of a Qt key (Up 38, Down 40, Shift 16, Ctrl 17, F1 112, letters and digits
+    /// as their upper-case character); 0 for keys the program never looks at.
     static int VirtualKey(int qtKey);
     /// The modifier state: Shift 1, Ctrl 2, Alt 4.
     static int ShiftState(Qt::KeyboardModifiers modifiers);

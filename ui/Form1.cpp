@@ -137,11 +137,18 @@ void Form1::StartUp(const std::optional<std::string>& language)
     // Custom Settings takes effect at the next start.
     CreateToolTips(texts);
 
-    // The window is centred as a whole, its frame included.
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    // The window is centred as a whole, its frame included, and kept wholly on the part of the screen that
+    // windows may take (panels left out).
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect screen = primary->geometry();
+    const QRect available = primary->availableGeometry();
     const QSize outer = size().grownBy(ExpectedFrameMargins(windowFlags(), size()));
     const auto place = m_logic.RestoredWindowPosition(screen.width() * kTwipsPerPixel, screen.height() * kTwipsPerPixel,
-                                                      outer.width() * kTwipsPerPixel, outer.height() * kTwipsPerPixel);
+                                                      outer.width() * kTwipsPerPixel, outer.height() * kTwipsPerPixel,
+                                                      {static_cast<double>(available.left() * kTwipsPerPixel),
+                                                       static_cast<double>(available.top() * kTwipsPerPixel),
+                                                       static_cast<double>(available.width() * kTwipsPerPixel),
+                                                       static_cast<double>(available.height() * kTwipsPerPixel)});
     move(static_cast<int>(place.left / kTwipsPerPixel), static_cast<int>(place.top / kTwipsPerPixel));
     show();
     m_logic.FinishStartUp(firstRun);

@@ -16,12 +16,15 @@
 #include "ui/UpDownControl.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,6 +33,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 #include <QWindow>
 
@@ -37,6 +41,7 @@
 #include <cassert>
 #include <stdexcept>
 #include <tuple>
+#include <vector>
 
 namespace corvane::ui {
 
@@ -100,6 +105,24 @@ bool HoldsANumber(std::string_view name)
     return std::any_of(controls.begin(), controls.end(), [name](const core::ControlSpec& design) {
         return design.kind == ControlKind::Spin && design.partner == name;
     });
+}
+
+// Tab stops at the selected option of a group, as at a group of radio buttons, whoever selected it; the
+// arrow keys move within the group. (Left alone, the stop stays with the option that last had the focus.)
+void MakeTabStopOfItsGroup(QAbstractButton& selected)
+{
+    if (QButtonGroup* group = selected.group()) {
+        for (QAbstractButton* button : group->buttons()) {
+            const int policy = button->focusPolicy();
+            button->setFocusPolicy(
+                static_cast<Qt::FocusPolicy>(button == &selected ? policy | Qt::TabFocus : policy & ~Qt::TabFocus));
+        }
+    }
+}
+
+bool IsEnterKey(const QKeyEvent& key)
+{
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
 }
 
 } // namespace
@@ -185,10 +208,11 @@ QWidget* QtView::CreateWidget(const core::ControlSpec& design, QWidget* parent)
             edit->setFrame(false);
         }
         if (design.discardsKeys) {
-            // A box that takes no keys takes no focus either: a double-click on a size box leaves the
-            // focus where its handler put it.
+            // A box that takes no typed keys takes the focus from Tab alone, where Tab stops at it (its
+            // handlers may step its value by keys): a click or a double-click on it leaves the focus where
+            // its handlers put it.
             edit->setReadOnly(true);
-            edit->setFocusPolicy(Qt::NoFocus);
+            edit->setFocusPolicy(design.tabStop ? Qt::TabFocus : Qt::NoFocus);
         }
         if (design.buttonFace) {
             QPalette palette = edit->palette();
@@ -261,6 +285,10 @@ QWidget* QtView::CreateWidget(const core::ControlSpec& design, QWidget* parent)
         throw std::logic_error("no widget for " + design.name);
     }
     widget->setObjectName(ToQt(design.name));
+    if (!design.tabStop && design.kind != ControlKind::TextBox) {
+        // Only the program gives it the focus.
+        widget->setFocusPolicy(Qt::NoFocus);
+    }
     widget->setGeometry(twips(design.place.left), twips(design.place.top), twips(design.place.width),
                         twips(design.place.height));
     widget->setEnabled(design.enabled);
@@ -405,13 +433,16 @@ void QtView::Connect(const Control& control)
         connect(static_cast<QCheckBox*>(widget), &QCheckBox::toggled, this,
                 [this, &name] { m_events.Raise(core::EventKind::Click, name); });
         break;
-    case ControlKind::Option:
-        connect(static_cast<QPushButton*>(widget), &QPushButton::toggled, this, [this, &name](bool checked) {
+    case ControlKind::Option: {
+        auto* option = static_cast<QPushButton*>(widget);
+        connect(option, &QPushButton::toggled, this, [this, &name, option](bool checked) {
             if (checked) {
+                MakeTabStopOfItsGroup(*option);
                 m_events.Raise(core::EventKind::Click, name);
             }
         });
         break;
+    }
     case ControlKind::Button:
         connect(static_cast<QPushButton*>(widget), &QPushButton::clicked, this,
                 [this, &name] { m_events.Raise(core::EventKind::Click, name); });
@@ -426,7 +457,7 @@ void QtView::Raise(core::Event& event)
     m_events.Raise(event);
 }
 
-void QtView::PreviewKeys(QKeyEvent* key, bool press)
+int QtView::PreviewKeys(QKeyEvent* key, bool press)
 {
     // The window sees every key of its own widgets before the focused control does.
     core::Event e;
@@ -435,6 +466,7 @@ void QtView::PreviewKeys(QKeyEvent* key, bool press)
     e.key = FieldEdit::VirtualKey(key->key());
     e.shift = FieldEdit::KeyShiftState(key, press);
     Raise(e);
+    return e.key;
 }
 
 bool QtView::eventFilter(QObject* watched, QEvent* event)
@@ -446,9 +478,30 @@ bool QtView::eventFilter(QObject* watched, QEvent* event)
         QWidget* focus = QApplication::focusWidget();
         if (widget != nullptr && widget->window() == &m_window &&
             (widget == focus || (focus == nullptr && widget == &m_window))) {
-            PreviewKeys(static_cast<QKeyEvent*>(event), event->type() == QEvent::KeyPress);
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool press = event->type() == QEvent::KeyPress;
+            if (PreviewKeys(key, press) == 0 && press && FieldEdit::VirtualKey(key->key()) != 0) {
+                return true; // the window kept the key from the control
+            }
+            // Enter presses a button or an option that has the focus, as Space does.
+            auto* button = qobject_cast<QPushButton*>(widget);
+            if (press && IsEnterKey(*key) && button != nullptr && m_byWidget.count(button) != 0) {
+                button->click();
+                return true;
+            }
         }
         return QObject::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::FocusIn && m_tips.count(watched) != 0) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+            // Once the focus has settled: a tip hides at every change of the focus.
+            QTimer::singleShot(0, this, [this, widget = QPointer<QWidget>(static_cast<QWidget*>(watched))] {
+                if (widget != nullptr && widget->hasFocus()) {
+                    ShowFocusTip(widget);
+                }
+            });
+        }
     }
     const auto it = m_byWidget.find(watched);
     if (it == m_byWidget.end()) {
@@ -685,6 +738,32 @@ void QtView::SetEnabled(std::string_view name, bool enabled)
     }
 }
 
+void QtView::SetDescription(std::string_view name, std::string_view text)
+{
+    QWidget* widget = Find(name).widget;
+    if (widget == nullptr) {
+        return;
+    }
+    const QString description = ToQt(core::CutForDisplay(text));
+    m_tips.insert_or_assign(widget, description);
+    UpdateAccessibleDescription(*widget);
+    // A tip on show follows its text, as the slot buttons' does when a bank comes up.
+    if (widget == m_focusTipFor && widget->hasFocus()) {
+        ShowFocusTip(widget);
+    }
+}
+
+void QtView::ShowFocusTip(QWidget* widget)
+{
+    m_focusTipFor = widget;
+    const auto tip = m_tips.find(widget);
+    if (tip == m_tips.end() || tip->second.isEmpty()) {
+        QToolTip::hideText();
+        return;
+    }
+    QToolTip::showText(widget->mapToGlobal(QPoint(0, widget->height())), tip->second, widget);
+}
+
 void QtView::SetFocus(std::string_view name)
 {
     QWidget* widget = Find(name).widget;
@@ -741,7 +820,25 @@ void QtView::SetAccessibleName(std::string_view name, const core::AccessibleName
 void QtView::SetAccessibleDescription(std::string_view name, std::string_view description)
 {
     if (QWidget* widget = Find(name).widget) {
-        widget->setAccessibleDescription(ToQt(description));
+        m_balloons.insert_or_assign(widget, ToQt(description));
+        UpdateAccessibleDescription(*widget);
+    }
+}
+
+void QtView::UpdateAccessibleDescription(QWidget& widget)
+{
+    const auto tip = m_tips.find(&widget);
+    const auto balloon = m_balloons.find(&widget);
+    QStringList parts;
+    if (tip != m_tips.end() && !tip->second.isEmpty()) {
+        parts << tip->second;
+    }
+    if (balloon != m_balloons.end() && !balloon->second.isEmpty()) {
+        parts << balloon->second;
+    }
+    const QString description = parts.join(QLatin1Char('\n'));
+    if (widget.accessibleDescription() != description) {
+        widget.setAccessibleDescription(description);
     }
 }
 

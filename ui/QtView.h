@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPalette>
+#include <QPointer>
 #include <QString>
 
 #include <map>
@@ -60,6 +61,7 @@ public:
     void Select(std::string_view name) override;
     bool Enabled(std::string_view name) const override;
     void SetEnabled(std::string_view name, bool enabled) override;
+    void SetDescription(std::string_view name, std::string_view text) override;
     void SetFocus(std::string_view name) override;
     void Beep() override;
     void LetEventsThrough() override;
@@ -92,7 +94,10 @@ private:
     void Raise(core::Event& event);
     void StepSpin(const core::ControlSpec& spin, bool up);
     void FitCheckBox(const Control& control);
-    void PreviewKeys(QKeyEvent* key, bool press);
+    /// Gives the key as the window's handlers left it: 0 when they swallowed it.
+    int PreviewKeys(QKeyEvent* key, bool press);
+    /// Shows the description of `widget`, which has the focus, as its tip; hides the tip when it has none.
+    void ShowFocusTip(QWidget* widget);
     void RaiseMouse(core::EventKind kind, const std::string& name, const QMouseEvent* event);
 
     QMainWindow& m_window;
@@ -110,6 +115,15 @@ private:
     std::map<QWidget*, QPalette> m_unwarned;
     /// The mouse release being handed to its widget before its mouse-up is raised.
     QEvent* m_forwarding = nullptr;
+    /// The descriptions the program gave, shown as tips when the keyboard brings the focus.
+    std::map<const QObject*, QString> m_tips;
+    /// The control whose description shows as a tip, since the keyboard gave it the focus.
+    QPointer<QWidget> m_focusTipFor;
+    /// The balloon texts given as what a screen reader reads of a control, after its description.
+    std::map<const QObject*, QString> m_balloons;
+
+    // What a screen reader reads of `widget`: its description (a slot's title), then its balloon text.
+    void UpdateAccessibleDescription(QWidget& widget);
 };
 
 } // namespace corvane::ui

@@ -10,7 +10,6 @@
 #include "settings/Language.h"
 #include "work/WorkFiles.h"
 
-#include <algorithm>
 #include <filesystem>
 
 namespace corvane::work {
@@ -18,7 +17,6 @@ namespace corvane::work {
 namespace {
 
 using core::Form1Core;
-using core::RowControl;
 
 constexpr const char* kHelpFile = "MPEGCorvane.html";
 
@@ -26,8 +24,7 @@ constexpr const char* kHelpFile = "MPEGCorvane.html";
 
 int SlotShownIn(Form1Core& form, int column)
 {
-    return std::clamp(core::RoundToInt32(core::ReadNumber(form.View().Text(RowControl("CmdLoad", column)))), 0,
-                      core::kSlotCount - 1);
+    return form.SlotShownIn(column);
 }
 
 void AskMuxRatio(Form1Core& form)

@@ -92,6 +92,7 @@ void ScanWorkSlots(Form1Core& form)
     if (form.BankSwitched()) {
         form.ShowSlotBank(0);
     }
+    form.DescribeSlotButtons();
 }
 
 bool LoadWorkFile(Form1Core& form, const std::filesystem::path& path)

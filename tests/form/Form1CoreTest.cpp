@@ -1,4 +1,5 @@
 // The main window's logic, driven through the headless view as a user would drive the window.
+#include "core/Keys.h"
 #include "core/NumericEditing.h"
 #include "form/HeadlessForm.h"
 
@@ -490,6 +491,52 @@ TEST_F(Form1Test, AClickOnABoxWithoutKeysTakesTheFocusFromTheBoxLeft)
     }
     view().DoubleClick("InfoLabel(2)");
     EXPECT_EQ(view().Focus(), "LengthS(2)") << "a double-click still clears the row and goes to its length";
+}
+
+// Without a mouse: Space on the control with the focus does what a click does, and Enter does it on an
+// option or a button.
+TEST_F(Form1Test, SpaceAndEnterActivateTheFocusedControl)
+{
+    struct Case
+    {
+        const char* control;
+        int key;
+        const char* shown; ///< the control whose state tells
+        int expected;      ///< its value or selection afterwards
+    };
+    const Case cases[] = {
+        {"VideoCHK(3)", keys::kSpace, "VideoCHK(3)", 1},      {"VideoCHK(4)", keys::kReturn, "VideoCHK(4)", 0},
+        {"OptMpeg(4)", keys::kSpace, "OptMpeg(4)", 1},        {"OptFormat(1)", keys::kReturn, "OptFormat(1)", 1},
+        {"ChangePage(2)", keys::kReturn, "ChangePage(2)", 1},
+    };
+    for (const Case& c : cases) {
+        view().Keystroke(c.control, c.key, 0, static_cast<char32_t>(c.key));
+        const int state = MainWindowControl(c.shown).kind == ControlKind::CheckBox
+                              ? view().Value(c.shown)
+                              : static_cast<int>(view().Selected(c.shown));
+        EXPECT_EQ(state, c.expected) << c.control << " key " << c.key;
+    }
+    EXPECT_EQ(plan().Mode, MpegMode::Mpeg2);
+    EXPECT_EQ(plan().Format, MediaFormat::HDD);
+    EXPECT_EQ(TrackNumbers().front(), "21");
+    EXPECT_EQ(view().Focus(), "Command1") << "a page shown moves the focus away, as by a click";
+    EXPECT_EQ(view().BeepCount(), 0);
+}
+
+// The common audio box takes no typed key, but Up and Down step it as its spin does.
+TEST_F(Form1Test, UpAndDownStepTheCommonAudioRate)
+{
+    view().Type("LengthS(0)", "600");
+    view().Keystroke("LblAllABit", keys::kUp);
+    EXPECT_EQ(text("LblAllABit"), "240");
+    EXPECT_EQ(track(69).AudioBitrate, 240);
+    EXPECT_EQ(track(0).VideoBitrate, 10687) << "it recalculated";
+    view().Keystroke("LblAllABit", keys::kDown);
+    view().Keystroke("LblAllABit", keys::kDown);
+    EXPECT_EQ(text("LblAllABit"), "208");
+    view().Type("LblAllABit", "5");
+    EXPECT_EQ(text("LblAllABit"), "208");
+    EXPECT_EQ(view().BeepCount(), 0);
 }
 
 TEST_F(Form1Test, SpinsStepTheirPartnersWithinTheirRanges)

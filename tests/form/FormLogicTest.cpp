@@ -126,6 +126,71 @@ TEST(FormLogic, NumericBoxesTakeTheirKeysAsTheirRulesSay)
     }
 }
 
+// The window's place at start, in twips. A place saved at scale 1 and read at scale 2 (or on a smaller
+// screen) is moved as little as it takes to lie wholly on the part of the screen that windows may take.
+TEST(FormLogic, TheRestoredWindowLiesWhollyOnTheAvailableArea)
+{
+    // A 491 x 436 pixel window; the screen of 1280 x 1024 pixels at scale 2 is 640 x 512.
+    constexpr double kWidth = 491 * 15;
+    constexpr double kHeight = 436 * 15;
+    constexpr double kScreenWidth = 640 * 15;
+    constexpr double kScreenHeight = 512 * 15;
+    const ScreenArea whole{0, 0, kScreenWidth, kScreenHeight};
+    struct Case
+    {
+        const char* what;
+        const char* top;
+        const char* left;
+        ScreenArea available;
+        double expectedTop;
+        double expectedLeft;
+    };
+    const Case cases[] = {
+        {"saved at scale 1, read at scale 2", "4260", "5895", whole, kScreenHeight - kHeight, kScreenWidth - kWidth},
+        {"wholly on the screen: as saved", "300", "450", whole, 300, 450},
+        {"not saved: centred", "", "", whole, (kScreenHeight - kHeight) / 2, (kScreenWidth - kWidth) / 2},
+        {"past the bottom: centred again", "20000", "300", whole, (kScreenHeight - kHeight) / 2, 300},
+        {"above and left of the screen", "-3000", "-45", whole, 0, 0},
+        {"under a panel at the top", "0", "300", {0, 450, kScreenWidth, kScreenHeight - 450}, 450, 300},
+        {"larger than the area: its top left corner", "600", "600", {15, 30, 6000, 6000}, 30, 15},
+    };
+    for (const Case& c : cases) {
+        HeadlessForm h;
+        h.form.SetSavedPlace({c.top, c.left});
+        const WindowPosition place =
+            h.logic.RestoredWindowPosition(kScreenWidth, kScreenHeight, kWidth, kHeight, c.available);
+        EXPECT_EQ(place.top, c.expectedTop) << c.what;
+        EXPECT_EQ(place.left, c.expectedLeft) << c.what;
+    }
+}
+
+// F1 and Ctrl+Q are the window's own keys: it takes them before the control with the focus, which never
+// sees them.
+TEST(FormLogic, F1OpensTheHelpAndCtrlQClosesFromAnyControl)
+{
+    ScriptedPrompts prompts{[](const std::string& problem) { ADD_FAILURE() << problem; }};
+    HeadlessForm h(prompts);
+    h.StartUp();
+    // Without a help document the menu's Help says so; F1 takes the same way.
+    prompts.Answer(core::MessageAnswer::Ok);
+    h.view.Click("mnuMenu(10)");
+    prompts.Answer(core::MessageAnswer::Ok);
+    h.view.Keystroke("LengthS(0)", core::keys::kF1);
+    ASSERT_EQ(prompts.Asked().size(), 2u);
+    EXPECT_EQ(prompts.Asked()[1], prompts.Asked()[0]);
+
+    h.view.Replace("LengthS(0)", "60");
+    EXPECT_FALSE(h.view.Closed());
+    // Ctrl comes down first and shows bank 1; the window closes with bank 0 shown.
+    h.view.Keystroke("LengthS(0)", 'Q', core::modifiers::kCtrl);
+    EXPECT_TRUE(h.view.Closed());
+    EXPECT_FALSE(h.form.BankSwitched());
+    EXPECT_EQ(h.view.Text("CmdLoad(3)"), "3");
+    EXPECT_EQ(h.view.Text("LengthS(0)"), "60");
+    EXPECT_EQ(h.view.BeepCount(), 0) << "the box saw neither key";
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
 TEST(FormLogic, ADropIsOneRunOfTheProberWhenItFits)
 {
     ScriptedPrompts prompts{[](const std::string& problem) { ADD_FAILURE() << problem; }};

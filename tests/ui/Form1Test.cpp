@@ -5,6 +5,7 @@
 #include "core/FixedTexts.h"
 #include "settings/ProfileStore.h"
 #include "ui/ElidingLabel.h"
+#include "ui/FrameMargins.h"
 #include "ui/QtView.h"
 #include "ui/SessionGuard.h"
 
@@ -23,6 +24,7 @@
 #include <QToolTip>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace corvane;
@@ -45,6 +47,7 @@ private slots:
     void closingSavesTheLastWorkAndThePlace();
     void theSessionsEndSavesWithoutClosing();
     void laterRunsRestoreThePlace();
+    void aRestoredWindowLiesWhollyOnTheScreen();
     void aClickOnABoxWithoutKeysTakesTheFocus();
     void longCaptionsAreShownCutAndKeptWhole();
     void aTitleTooWideForItsLabelEndsInAnEllipsisAndShowsWholeInItsTip();
@@ -263,6 +266,34 @@ void Form1Test::laterRunsRestoreThePlace()
     // The size is known only roughly before the window first shows: allow a few pixels.
     QVERIFY2(qAbs(f.window->frameGeometry().top() - centred) <= 3,
              qPrintable(QStringLiteral("top %1, centred %2").arg(f.window->frameGeometry().top()).arg(centred)));
+}
+
+// A place saved at scale 1 on a large screen: read back on this screen, or at scale 2 (the CTest entry
+// ui.Form1Test.atScaleTwo runs this on a 1280 x 1024 screen so), it would leave most of the window off.
+void Form1Test::aRestoredWindowLiesWhollyOnTheScreen()
+{
+    Start();
+    f.window->close();
+    const auto ini = DataFile("default.ini").toStdString();
+    QVERIFY(settings::WriteIni("HEAD", "Top", "4260", ini));
+    QVERIFY(settings::WriteIni("HEAD", "Left", "5895", ini));
+    f.StartWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    const QRect available = f.window->screen()->availableGeometry();
+    // The window as the start placed it: its frame's corner, and the frame the window system said it would
+    // draw (the offscreen platform draws one it gives no word of; a window manager's is told).
+    const QRect frame(f.window->frameGeometry().topLeft(),
+                      f.window->size().grownBy(ui::ExpectedFrameMargins(f.window->windowFlags(), f.window->size())));
+    QVERIFY2(available.contains(frame), qPrintable(QStringLiteral("the window at %1,%2 %3x%4 on %5x%6")
+                                                       .arg(frame.left())
+                                                       .arg(frame.top())
+                                                       .arg(frame.width())
+                                                       .arg(frame.height())
+                                                       .arg(available.width())
+                                                       .arg(available.height())));
+    // Moved no further than it takes from the saved place, 393,284 in pixels.
+    QCOMPARE(frame.left(), std::min(393, available.right() + 1 - frame.width()));
+    QCOMPARE(frame.top(), std::min(284, available.bottom() + 1 - frame.height()));
 }
 
 void Form1Test::aClickOnABoxWithoutKeysTakesTheFocus()

@@ -20,7 +20,9 @@ constexpr int kActionsPerSession = 100;
 
 /// Makes random actions a user could take in the window, from what the headless window shows now:
 /// keys in the boxes that take them, clicks on the rows' check boxes, the options, the page buttons,
-/// the spins and the menu's Clear, and new clipboard texts. Nothing that opens a dialog. "OnTop" is
+/// the spins and the menu's Clear, Space and Enter on the check boxes, the options and the page
+/// buttons, Up and Down on the common audio rate, and new clipboard texts. Nothing that opens a
+/// dialog. "OnTop" is
 /// left out: it re-creates the native window, and the offscreen platform never activates a
 /// re-created window again, so the focus would be the platform's, not the program's.
 class ActionMaker
@@ -32,9 +34,12 @@ public:
 
     Action Next(const core::HeadlessView& view)
     {
-        const int roll = Below(100);
+        const int roll = Below(104);
         if (roll < 70) {
             return KeyIn(BoxToTypeIn(view));
+        }
+        if (roll >= 100) {
+            return KeyOnControl(roll - 100);
         }
         Action a;
         if (roll < 78) {
@@ -101,6 +106,31 @@ private:
                 return box;
             }
         }
+    }
+
+    // A key at a control that is no text box, or at the box that only steps: `which` 0 to 3.
+    Action KeyOnControl(int which)
+    {
+        static const char* const kOptions[] = {"OptFormat(0)", "OptFormat(1)", "OptByte(0)", "OptByte(1)",
+                                               "OptMpeg(1)",   "OptMpeg(2)",   "OptMpeg(4)"};
+        Action a;
+        a.key = Below(2) == 0 ? QStringLiteral("Space") : QStringLiteral("Return");
+        switch (which) {
+        case 0:
+            a.control = Row(Below(2) == 0 ? "VideoCHK" : "AudioCHK", Below(10));
+            break;
+        case 1:
+            a.control = QLatin1String(kOptions[Below(7)]);
+            break;
+        case 2:
+            a.control = Row("ChangePage", Below(2) == 0 ? Below(2) : Below(7));
+            break;
+        default:
+            a.control = QStringLiteral("LblAllABit");
+            a.key = Below(3) == 0 ? QStringLiteral("Down") : QStringLiteral("Up");
+            break;
+        }
+        return a;
     }
 
     Action KeyIn(const QString& box)
@@ -248,7 +278,7 @@ void HeadlessParityTest::randomActionsAgree()
                                .arg(changed[Action::Kind::Click])
                                .arg(changed[Action::Kind::Spin])
                                .arg(all);
-    // With the fixed seed: 3398 keys, 1027 clicks and 312 spins.
+    // With the fixed seed: 3398 keys, 1064 clicks and 331 spins.
     QVERIFY2(changed[Action::Kind::Key] > all / 3 && changed[Action::Kind::Click] > all / 10 &&
                  changed[Action::Kind::Spin] > all / 40,
              qPrintable(counts));
@@ -267,6 +297,13 @@ void HeadlessParityTest::sequencesThatOnceDiverged_data()
     QTest::newRow("an empty paste is a change") << QStringLiteral("clipboard ; LengthS(4) Ctrl+V");
     QTest::newRow("Clear disables the box with the focus")
         << QStringLiteral("click VideoCHK(4); VideoBit(4) 7; click mnuMenu(0); LengthS(0) 5");
+    // Keys at controls other than the boxes, as a user without a mouse gives them.
+    QTest::newRow("Space and Enter press the control with the focus")
+        << QStringLiteral("LengthS(0) 9; ChangePage(3) Return; OptMpeg(1) Space; OptByte(1) Return; "
+                          "VideoCHK(2) Space; VideoCHK(2) Return; ChangePage(0) Space");
+    QTest::newRow("Up and Down step the common audio rate")
+        << QStringLiteral("LengthS(0) 5; LblAllABit Up; LblAllABit Up; LblAllABit Down; LblAllABit 7; "
+                          "LblAllABit Return");
 }
 
 void HeadlessParityTest::sequencesThatOnceDiverged()

@@ -29,8 +29,9 @@
 namespace corvane::testing {
 
 /// One user action, written as a line of text for the tables and failure messages:
-/// "LengthS(0) 5", "MSize Shift+Ctrl+Up", "click VideoCHK(3)", "spin UDLength(2) down",
-/// "clipboard 0.5" (the rest of the line, which may be empty, becomes the clipboard's text).
+/// "LengthS(0) 5", "MSize Shift+Ctrl+Up", "ChangePage(2) Return", "click VideoCHK(3)",
+/// "spin UDLength(2) down", "clipboard 0.5" (the rest of the line, which may be empty, becomes the
+/// clipboard's text). A key goes to the control named, which gets the focus first.
 struct Action
 {
     enum class Kind
@@ -133,6 +134,8 @@ struct Action
             {QStringLiteral("Insert"), {Qt::Key_Insert, core::keys::kInsert, 0}},
             {QStringLiteral("Up"), {Qt::Key_Up, core::keys::kUp, 0}},
             {QStringLiteral("Down"), {Qt::Key_Down, core::keys::kDown, 0}},
+            {QStringLiteral("Return"), {Qt::Key_Return, core::keys::kReturn, U'\r'}},
+            {QStringLiteral("Space"), {Qt::Key_Space, core::keys::kSpace, U' '}},
             // Letters type their small letter, as a key click of the test library does.
             {QStringLiteral("A"), {Qt::Key_A, 'A', U'a'}},
             {QStringLiteral("C"), {Qt::Key_C, 'C', U'c'}},
@@ -277,22 +280,22 @@ private:
             break;
         }
 
-        auto* edit = m_qt.window->findChild<QLineEdit*>(a.control);
+        auto* control = m_qt.window->findChild<QWidget*>(a.control);
         const auto codes = Action::KeyOf(a.key);
-        if (edit == nullptr || !codes) {
-            return QStringLiteral("no box or key: ") + a.ToString();
+        if (control == nullptr || !codes) {
+            return QStringLiteral("no control or key: ") + a.ToString();
         }
-        if (edit->isEnabled()) {
-            if (QApplication::focusWidget() != edit) {
-                edit->setFocus();
+        if (control->isEnabled()) {
+            if (QApplication::focusWidget() != control) {
+                control->setFocus();
             }
-            if (QApplication::focusWidget() != edit) {
-                return QStringLiteral("the box did not take the focus: ") + a.ToString();
+            if (QApplication::focusWidget() != control) {
+                return QStringLiteral("the control did not take the focus: ") + a.ToString();
             }
             if (codes->character != 0 && codes->virtualKey != static_cast<int>(codes->character)) {
-                QTest::keyClick(edit, static_cast<char>(codes->character), a.modifiers);
+                QTest::keyClick(control, static_cast<char>(codes->character), a.modifiers);
             } else {
-                QTest::keyClick(edit, codes->qt, a.modifiers);
+                QTest::keyClick(control, codes->qt, a.modifiers);
             }
         }
         headless().Keystroke(name, codes->virtualKey, ui::FieldEdit::ShiftState(a.modifiers), codes->character);
@@ -300,8 +303,8 @@ private:
     }
 
 public:
-    /// Everything that differs between the two windows: controls, carets and selections, focus,
-    /// clipboard, beeps and the plan. Empty when they agree.
+    /// Everything that differs between the two windows: controls, carets and selections, the slot
+    /// buttons' descriptions, focus, clipboard, beeps and the plan. Empty when they agree.
     QStringList Differences()
     {
         QStringList differences;
@@ -343,6 +346,11 @@ public:
                 differ(name + " selection",
                        std::to_string(h.SelectionStart(name)) + "+" + std::to_string(h.SelectionLength(name)),
                        std::to_string(qtStart) + "+" + std::to_string(edit->selectedText().size()));
+            }
+            const std::string_view array = core::ArrayNameOf(name);
+            if (array == core::ControlArray("CmdSave").Name() || array == core::ControlArray("CmdLoad").Name()) {
+                differ(name + " description", h.Description(name),
+                       q.Widget(name)->accessibleDescription().toStdString());
             }
         }
         const QWidget* focus = QApplication::focusWidget();

@@ -3,6 +3,7 @@
 
 #include "ScriptedPrompts.h"
 #include "TemporaryFolder.h"
+#include "core/Keys.h"
 #include "form/HeadlessForm.h"
 #include "settings/CustomSettings.h"
 #include "settings/TextFile.h"
@@ -374,6 +375,29 @@ TEST_F(WorkFilesTest, ScanFillsTheSlotTableAndEnablesTheLoadButtons)
     EXPECT_EQ(view().Text("CmdSave(7)"), "17");
     EXPECT_TRUE(view().Enabled("CmdLoad(7)"));
     EXPECT_FALSE(view().Enabled("CmdLoad(0)"));
+}
+
+// What hovering shows of a slot, its title, each slot button carries as its description for the
+// keyboard and screen readers: for the slot of the bank shown, and anew after each scan.
+TEST_F(WorkFilesTest, EachSlotButtonIsDescribedByTheTitleOfItsSlot)
+{
+    WriteSlot(3, "[HEAD]\r\nTITLE=Disc 3\r\n");
+    WriteSlot(13, "[HEAD]\r\nTITLE=Bank one\r\n");
+    ScanWorkSlots(form());
+    EXPECT_EQ(view().Description("CmdSave(3)"), "Disc 3");
+    EXPECT_EQ(view().Description("CmdLoad(3)"), "Disc 3");
+    EXPECT_EQ(view().Description("CmdSave(4)"), "");
+
+    view().KeyDown("Form1", core::keys::kCtrlKey, core::modifiers::kCtrl);
+    EXPECT_EQ(view().Description("CmdSave(3)"), "Bank one");
+    EXPECT_EQ(view().Description("CmdLoad(3)"), "Bank one");
+    view().KeyUp("Form1", core::keys::kCtrlKey, 0);
+    EXPECT_EQ(view().Description("CmdLoad(3)"), "Disc 3");
+
+    prompts.Input("Disc 4,True");
+    view().Click("CmdSave(4)");
+    EXPECT_EQ(view().Description("CmdSave(4)"), "Disc 4");
+    EXPECT_EQ(view().Description("CmdLoad(4)"), "Disc 4");
 }
 
 // A slot whose file cannot be read is still taken: it is offered for loading, which tells that there is
