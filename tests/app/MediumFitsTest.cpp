@@ -301,26 +301,29 @@ TEST(EscapeForTerminal, ControlCharactersAndBytesThatAreNoUtf8)
     {
         std::string text;
         std::string shown;
+        const char* what;
     };
-    for (const Case& c : {
-             Case{"plain name.mkv", "plain name.mkv"},
-             Case{"back\\slash", "back\\slash"}, // nothing to escape: the name as it is
-             Case{"ディスク１", "ディスク１"}, Case{"a\tb\nc\rd", "a\\tb\\nc\\rd"}, Case{"esc\x1b[2J", "esc\\x1b[2J"},
-             Case{std::string("nul\0!", 5), "nul\\x00!"}, Case{"del\x7f", "del\\x7f"},
-             Case{"back\\slash\n", "back\\\\slash\\n"}, // doubled once anything is escaped
-             Case{"\xc2\x9b"
-                  "31m",
-                  "\\u009b31m"}, // the one-character CSI of C1
-             Case{"\xe2\x80\xae"
-                  "gpj.exe",
-                  "\\u202egpj.exe"},
-             Case{"line\xe2\x80\xa8sep", "line\\u2028sep"}, Case{"\xff\xfe", "\\xff\\xfe"},
-             Case{"\xc0\x8a", "\\xc0\\x8a"},          // an overlong newline
-             Case{"\xed\xa0\x80", "\\xed\\xa0\\x80"}, // a surrogate half
-             Case{"cut \xe3\x83", "cut \\xe3\\x83"},
-             Case{"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"}, // beyond U+10FFFF
-         }) {
-        EXPECT_EQ(cli::EscapeForTerminal(c.text), c.shown) << ::testing::PrintToString(c.text);
+    const Case cases[] = {
+        {"plain name.mkv", "plain name.mkv", "nothing to escape"},
+        {"back\\slash", "back\\slash", "a backslash alone stays"},
+        {"ディスク１", "ディスク１", "UTF-8 stays"},
+        {"a\tb\nc\rd", "a\\tb\\nc\\rd", "tab, line feed, carriage return"},
+        {"esc\x1b[2J", "esc\\x1b[2J", "an escape sequence"},
+        {std::string("nul\0!", 5), "nul\\x00!", "a NUL byte"},
+        {"del\x7f", "del\\x7f", "DEL"},
+        {"back\\slash\n", "back\\\\slash\\n", "a backslash doubled once anything is escaped"},
+        {"\xc2\x9b\x33\x31m", "\\u009b31m", "the one-character CSI of C1"},
+        {"\xe2\x80\xaegpj.exe", "\\u202egpj.exe", "a right-to-left override"},
+        {"line\xe2\x80\xa8sep", "line\\u2028sep", "a line separator"},
+        {"\xff\xfe", "\\xff\\xfe", "bytes that start no UTF-8"},
+        {"\xc0\x8a", "\\xc0\\x8a", "an overlong line feed in two bytes"},
+        {"\xe0\x80\x8a", "\\xe0\\x80\\x8a", "an overlong line feed in three bytes"},
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80", "a surrogate half"},
+        {"cut \xe3\x83", "cut \\xe3\\x83", "a sequence cut short"},
+        {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80", "beyond U+10FFFF"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cli::EscapeForTerminal(c.text), c.shown) << c.what;
     }
 }
 
