@@ -71,11 +71,12 @@ author() { # folder: authors its .mpg files, in name order; echoes the image's s
 }
 
 if [ "$what" = vcd ]; then
-    # A plan at about the standard rate, as the classic room gives it.
+    # A plan at about the standard rate, as the classic room gives it; its image is predicted a little
+    # over the disc, so only --force writes its script.
     out="$work/vcd"
     "$cli" fit --json --media-size 14 -- "${clips[@]}" >"$work/plan.json"
     predicted=$(json_field "$work/plan.json" "['Summary']['ImageSectors']")
-    if encode "$out" --media-size 14 -- "${clips[@]}"; then
+    if encode "$out" --force --media-size 14 -- "${clips[@]}"; then
         real=$(author "$out")
         "$cli" check --json --media-size 14 "$out"/*.mpg >"$work/check.json"
         counted=$(json_field "$work/check.json" "['ImageSectors']")
