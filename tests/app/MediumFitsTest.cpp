@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -293,6 +294,13 @@ TEST_F(FitScript, NamesInThePlanTableAreEscaped)
         const std::string row = LineStarting(run.out, "   " + std::to_string(i + 1) + " ");
         EXPECT_TRUE(EndsWith(row, "  " + (m_folder / names[i].second).string())) << row;
     }
+
+    // The message about a file that cannot be measured names it the same way.
+    std::ofstream(m_folder / "clear\x1b[2J.wav") << "no sound here\n";
+    const Outcome refused = Fit({(m_folder / "clear\x1b[2J.wav").string()});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, "mpeg-corvane-cli fit: " + (m_folder / "clear\\x1b[2J.wav").string() +
+                               ": cannot be measured; nothing planned\n");
 }
 
 TEST(EscapeForTerminal, ControlCharactersAndBytesThatAreNoUtf8)
