@@ -68,7 +68,7 @@ std::optional<int> OptionIndex(const Facts* row, Member member)
 
 std::string CalcUsage()
 {
-    return "Usage: mpeg-corvane-cli calc [--media-size MB | --media PRESET] [--target vcd|hdd]\n"
+    return "Usage: mpeg-corvane-cli calc [--media-size MB | --media PRESET] [--target vcd|svcd|hdd]\n"
            "                            [--kb 1000|1024] [--mode vcd|svcd|user|mpeg1|mpeg2] [--mux RATIO]\n"
            "                            [--audio KBPS] [--json] [--check] [--save WORKFILE [--title TITLE]]\n"
            "                            TRACK...\n"
@@ -82,9 +82,12 @@ std::string CalcUsage()
            std::to_string(core::kBuiltInDefaults.DefaultAudioBitrate) +
            ".\n"
            "\n"
-           "Below the plan: the room, the free space and whether the plan fits; for a VideoCD also the\n"
-           "sectors of the authored image against the disc's (a warning when it does not fit).\n"
-           "--check exits 3 when the plan does not fit (for a VideoCD: or its image does not).\n"
+           "--target svcd is short for --target vcd --mode svcd.\n"
+           "\n"
+           "Below the plan: the room, the free space and whether the plan fits the medium as it will be\n"
+           "used; for a VideoCD or SVCD also the sectors of the authored image against the disc's.\n"
+           "On a disc the image answers (the room is the classic estimate), on a hard disk the room.\n"
+           "--check exits 3 when the plan does not fit.\n"
            "--save writes the plan as a work file that `plan` shows and the window loads from a slot.\n"
            "\n"
            "Exit codes: 0 planned, 1 the work file could not be written, 2 bad arguments,\n"
@@ -156,10 +159,12 @@ OptionResult ParseSharedOption(const std::vector<std::string>& args, std::size_t
         }
         options.media = value;
     } else if (arg == "--target") {
-        options.target = OptionIndex(disc::FindTarget(value), &disc::TargetFacts::format);
-        if (!options.target) {
-            return bad("must be vcd or hdd");
+        const disc::TargetFacts* row = disc::FindTarget(value);
+        if (row == nullptr) {
+            return bad("must be vcd, svcd or hdd");
         }
+        options.target = static_cast<int>(row->format);
+        options.targetMode = row->mode ? std::optional<int>(static_cast<int>(*row->mode)) : std::nullopt;
     } else if (arg == "--kb") {
         options.kb = OptionIndex(disc::FindUnit(value), &disc::UnitFacts::unit);
         if (!options.kb) {
@@ -204,6 +209,15 @@ bool FinishSharedOptions(CalcOptions& options, std::string& error)
     if (options.title && !options.save) {
         error = "--title names the work file of --save, which is missing";
         return false;
+    }
+    if (options.targetMode) {
+        const std::string_view implied = disc::FactsOfMode(*options.targetMode).option;
+        if (options.mode && *options.mode != *options.targetMode) {
+            error = "--target " + std::string(implied) + " means --target vcd --mode " + std::string(implied) +
+                    ": it excludes --mode " + std::string(disc::FactsOfMode(*options.mode).option);
+            return false;
+        }
+        options.mode = options.targetMode;
     }
     if (options.media) {
         const disc::MediaPreset& preset = *disc::FindMediaPreset(*options.media);
@@ -350,8 +364,7 @@ int ReportPlan(const CalcOptions& options, form::HeadlessForm& h, std::ostream& 
             return 1;
         }
     }
-    const bool imageFits = !summary.image || summary.image->fits;
-    if (options.check && !(summary.fits && imageFits)) {
+    if (options.check && !summary.fits) {
         return 3;
     }
     return 0;

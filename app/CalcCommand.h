@@ -32,6 +32,8 @@ struct CalcOptions
     std::optional<int> target; ///< OptFormat index
     std::optional<int> kb;     ///< OptByte index
     std::optional<int> mode;   ///< OptMpeg index
+    /// The OptMpeg index a target implies (--target svcd); FinishSharedOptions makes it the mode.
+    std::optional<int> targetMode;
     std::optional<double> mux;
     std::optional<std::string> audio;
     bool json = false;
@@ -56,7 +58,8 @@ OptionResult ParseSharedOption(const std::vector<std::string>& args, std::size_t
                                std::string& error);
 
 /// The checks of the shared options once all are read: --media and --media-size exclude each other,
-/// a DVD or BD preset sets the target HDD unless one is given, --title needs --save.
+/// a DVD or BD preset sets the target HDD unless one is given, --title needs --save, and a target that
+/// names a mode (--target svcd) sets it, refusing another --mode.
 bool FinishSharedOptions(CalcOptions& options, std::string& error);
 
 /// Reads one TRACK, LENGTH[:AUDIO][@VIDEO]. On a bad value returns nothing and sets `error` to what is

@@ -2,6 +2,7 @@
 
 #include "app/FfmpegScript.h"
 #include "app/FileProblem.h"
+#include "app/TerminalText.h"
 #include "core/NumberText.h"
 #include "core/Plan.h"
 #include "core/ProbeAnswer.h"
@@ -84,7 +85,7 @@ bool PrepareOutputFolder(const FitArguments& fit, FitRun& run)
     const auto resolved = Resolved(fit.outDir.value_or("."), folderError);
     if (!resolved || !std::filesystem::is_directory(*resolved, folderError)) {
         return Failed(run, kExitUsage,
-                      "--out-dir '" + fit.outDir.value_or(".") +
+                      "--out-dir '" + EscapeForTerminal(fit.outDir.value_or(".")) +
                           "': " + (folderError ? FileProblem(folderError) : std::string("not a folder")));
     }
     run.outDir = *resolved;
@@ -106,7 +107,7 @@ bool ReadTracks(FitArguments& fit, FitRun& run)
                                       (track.video ? "@" + *track.video : std::string());
         std::string trackError;
         if (!ParseTrack(trackText, trackError)) {
-            return Failed(run, kExitUsage, arg + ": " + trackError);
+            return Failed(run, kExitUsage, EscapeForTerminal(arg) + ": " + trackError);
         }
         run.files.push_back(file);
         fit.plan.tracks.push_back(track);
@@ -115,7 +116,8 @@ bool ReadTracks(FitArguments& fit, FitRun& run)
         std::error_code fileError;
         const auto resolved = Resolved(file, fileError);
         if (fileError == std::errc::filename_too_long) {
-            return Failed(run, kExitFile, file + ": " + FileProblem(fileError) + "; nothing planned");
+            return Failed(run, kExitFile,
+                          EscapeForTerminal(file) + ": " + FileProblem(fileError) + "; nothing planned");
         }
         run.resolvedFiles.push_back(resolved.value_or(file));
     }
@@ -127,10 +129,11 @@ bool MeasureFiles(FitArguments& fit, FitRun& run)
     for (std::size_t i = 0; i < run.files.size(); ++i) {
         const auto seconds = core::ProbeAnswerSeconds(media::ProbeMediaLength(run.resolvedFiles[i]));
         if (!seconds || core::ReadNumber(*seconds) <= 0) {
-            return Failed(run, kExitFile, run.files[i] + ": cannot be measured; nothing planned");
+            return Failed(run, kExitFile, EscapeForTerminal(run.files[i]) + ": cannot be measured; nothing planned");
         }
         if (core::ReadNumber(*seconds) > 99999.99) {
-            return Failed(run, kExitFile, run.files[i] + ": longer than a track can be (99999.99 s)");
+            return Failed(run, kExitFile,
+                          EscapeForTerminal(run.files[i]) + ": longer than a track can be (99999.99 s)");
         }
         fit.plan.tracks[i].length = *seconds;
         if (fit.ffmpeg) {
@@ -143,16 +146,23 @@ bool MeasureFiles(FitArguments& fit, FitRun& run)
 }
 
 // Plans the measured tracks; with --authoring-exact again with the automatic tracks fixed at the
-// highest rate whose image fits the disc.
-void PlanTracks(FitArguments& fit, FitRun& run)
+// highest rate whose image fits the disc. When no rate does, nothing is planned: the classic plan is
+// not what was asked for.
+bool PlanTracks(FitArguments& fit, FitRun& run)
 {
     run.h = std::make_unique<form::HeadlessForm>();
     RunCalc(fit.plan, *run.h);
     if (fit.authoringExact) {
         const auto rate = disc::AuthoringExactRate(run.h->form.Plan());
-        if (!rate) {
-            run.notes.emplace_back(
-                "mpeg-corvane-cli fit: no common video bitrate lets the authored image fit the disc");
+        if (!disc::SummarizePlan(run.h->form.Plan()).videoBitrate) {
+            run.notes.emplace_back("note: every track has a fixed video bitrate: --authoring-exact has no rate to "
+                                   "choose");
+        } else if (!rate) {
+            const disc::ImagePrediction image = disc::PredictImage(run.h->form.Plan(), 0);
+            return Failed(run, kExitDoesNotFit,
+                          "no common video bitrate lets the authored " + std::string(image.disc) +
+                              " image fit the disc: at 0 kbps it takes " + std::to_string(image.imageSectors) +
+                              " sectors, the disc has " + std::to_string(image.discSectors) + "; nothing planned");
         } else {
             // The automatic tracks are fixed at the rate, as a user would type it, so that every figure,
             // the work file and the window keep it.
@@ -179,6 +189,7 @@ void PlanTracks(FitArguments& fit, FitRun& run)
                             " kbps a VideoCD track still takes the standard rate's room (75 sectors a "
                             "second): the encoded files will be larger than the plan");
     }
+    return true;
 }
 
 std::vector<std::string> ScriptComment(const core::PlanState& plan, const disc::PlanSummary& summary, std::size_t files)
@@ -230,6 +241,12 @@ int ReportScript(const FitArguments& fit, const FitRun& run, std::ostream& out, 
         // A work file of --save that could not be written comes first, as with --check.
         return status == kExitFile ? kExitFile : kExitDoesNotFit;
     }
+    if (!summary.fits && !fit.force) {
+        const int status = ReportPlan(fit.plan, *run.h, err, err, "fit", extra, &run.files);
+        err << "mpeg-corvane-cli fit: the plan does not fit the medium: no script (--force writes it all the "
+               "same)\n";
+        return status == kExitFile ? kExitFile : kExitDoesNotFit;
+    }
     EncodeJob job;
     job.mode = static_cast<int>(plan.Mode);
     job.kilo1024 = plan.Unit == core::KbUnit::Bytes1024;
@@ -251,6 +268,9 @@ int ReportScript(const FitArguments& fit, const FitRun& run, std::ostream& out, 
     if (status == kExitFile) {
         return status;
     }
+    if (!summary.fits) {
+        err << "warning: the plan does not fit the medium; the script is written as --force asks\n";
+    }
     out << *script;
     return status;
 }
@@ -264,10 +284,10 @@ FitRun::~FitRun() = default;
 
 const char* FitUsage()
 {
-    return "Usage: mpeg-corvane-cli fit [--media-size MB | --media PRESET] [--target vcd|hdd]\n"
+    return "Usage: mpeg-corvane-cli fit [--media-size MB | --media PRESET] [--target vcd|svcd|hdd]\n"
            "                           [--kb 1000|1024] [--mode vcd|svcd|user|mpeg1|mpeg2] [--mux RATIO]\n"
            "                           [--audio KBPS] [--json] [--check] [--save WORKFILE [--title TITLE]]\n"
-           "                           [--ffmpeg [--out-dir DIR]] [--authoring-exact] [--] FILE...\n"
+           "                           [--ffmpeg [--out-dir DIR] [--force]] [--authoring-exact] [--] FILE...\n"
            "\n"
            "Measures the playing time of each media file and plans their bitrates as calc does.\n"
            "Each FILE may end in :AUDIO (its own audio bitrate) and @VIDEO (a fixed video bitrate);\n"
@@ -275,13 +295,22 @@ const char* FitUsage()
            "\n"
            "--ffmpeg         print a POSIX shell script that encodes every file with ffmpeg at its\n"
            "                 planned rates, into DIR (default: the current folder) under unique names;\n"
-           "                 the plan goes to the error stream\n"
-           "--authoring-exact  for a VideoCD: plan the common rate against the sectors the authored\n"
-           "                 image really takes (2324 bytes a sector, 225 sectors a track and 450 for\n"
-           "                 the disc) instead of the classic room; the tracks are fixed at that rate\n"
+           "                 the plan goes to the error stream. A plan that does not fit the medium\n"
+           "                 gets no script\n"
+           "--force          with --ffmpeg: write the script even when the plan does not fit (a warning\n"
+           "                 says so)\n"
+           "--authoring-exact  for a VideoCD or SVCD: plan the common rate against the sectors the\n"
+           "                 authored image really takes (2324 bytes a sector, 225 sectors a track for\n"
+           "                 a VideoCD and 150 for an SVCD, 450 for the disc) instead of the classic\n"
+           "                 room; the tracks are fixed at that rate. When no rate lets the image fit,\n"
+           "                 nothing is planned (exit 3)\n"
+           "\n"
+           "Fits answers for the medium as it will be used: for a VideoCD or SVCD whether the authored\n"
+           "image fits the disc, for a hard disk whether the stream fits the room.\n"
            "\n"
            "Exit codes: 0 planned, 1 a file cannot be measured or written, 2 bad arguments,\n"
-           "3 with --check: does not fit; with --ffmpeg: no room for video (no script).\n";
+           "3 the plan does not fit (with --check; with --ffmpeg no script unless --force, and always\n"
+           "when it leaves no room for video) or --authoring-exact finds no rate.\n";
 }
 
 bool FitWantsHelp(const std::vector<std::string>& args)
@@ -323,6 +352,10 @@ std::optional<FitArguments> ParseFitArguments(const std::vector<std::string>& ar
                 fit.authoringExact = true;
                 continue;
             }
+            if (arg == "--force") {
+                fit.force = true;
+                continue;
+            }
             if (arg == "--out-dir") {
                 if (i + 1 >= args.size()) {
                     error = arg + ": a value is missing";
@@ -349,8 +382,10 @@ std::optional<FitArguments> ParseFitArguments(const std::vector<std::string>& ar
         error = "--ffmpeg and --json exclude each other";
     } else if (fit.outDir && !fit.ffmpeg) {
         error = "--out-dir names the folder of --ffmpeg's files, which is missing";
+    } else if (fit.force && !fit.ffmpeg) {
+        error = "--force writes the script of --ffmpeg, which is missing";
     } else if (fit.authoringExact && fit.plan.target.value_or(0) != 0) {
-        error = "--authoring-exact plans a VideoCD image: it needs --target vcd";
+        error = "--authoring-exact plans a VideoCD image: it needs --target vcd or svcd";
     } else {
         return fit;
     }
@@ -360,9 +395,8 @@ std::optional<FitArguments> ParseFitArguments(const std::vector<std::string>& ar
 FitRun RunFit(FitArguments& fit)
 {
     FitRun run;
-    if (PrepareOutputFolder(fit, run) && ReadTracks(fit, run) && MeasureFiles(fit, run)) {
-        PlanTracks(fit, run);
-    }
+    // A step that fails leaves its exit code and reason in the run, and the steps after it are not taken.
+    (void)(PrepareOutputFolder(fit, run) && ReadTracks(fit, run) && MeasureFiles(fit, run) && PlanTracks(fit, run));
     return run;
 }
 

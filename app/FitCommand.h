@@ -22,6 +22,7 @@ struct FitArguments
     CalcOptions plan;
     bool ffmpeg = false;
     bool authoringExact = false;
+    bool force = false; ///< with --ffmpeg: the script even for a plan that does not fit
     std::optional<std::string> outDir;
     std::vector<std::string> files; ///< as given, each with its :AUDIO and @VIDEO
 };
@@ -41,10 +42,11 @@ struct FitRun
     FitRun& operator=(FitRun&&) noexcept;
     ~FitRun();
 
-    int failure = 0;                        ///< the exit code when nothing could be planned: 1 a file, 2 bad arguments
-    std::string error;                      ///< why, then
-    std::vector<std::string> files;         ///< the files as named, without :AUDIO and @VIDEO
-    std::vector<std::string> resolvedFiles; ///< each as the file system resolves it
+    /// The exit code when nothing could be planned: 1 a file, 2 bad arguments, 3 no rate of --authoring-exact
+    int failure = 0;
+    std::string error;                          ///< why, then
+    std::vector<std::string> files;             ///< the files as named, without :AUDIO and @VIDEO
+    std::vector<std::string> resolvedFiles;     ///< each as the file system resolves it
     std::vector<disc::SourcePictures> pictures; ///< with --ffmpeg
     std::string outDir;                         ///< with --ffmpeg, resolved
     std::set<std::string> takenNames;           ///< the names in it
@@ -53,18 +55,21 @@ struct FitRun
 };
 
 /// Measures the files and plans them as `calc` does, against the image with --authoring-exact
-/// (whose rate then fixes the tracks of `fit.plan`).
+/// (whose rate then fixes the tracks of `fit.plan`; when no rate lets the image fit, nothing is
+/// planned and the failure is 3).
 FitRun RunFit(FitArguments& fit);
 
 /// Prints the notes, then the plan (the table or the JSON), or with --ffmpeg the script on `out` and
-/// the plan on `err`, and saves the work file. Returns the exit code.
+/// the plan on `err`, and saves the work file. A plan that does not fit the medium gets no script
+/// unless --force is given. Returns the exit code.
 int ReportFit(const FitArguments& fit, const FitRun& run, std::ostream& out, std::ostream& err);
 
-/// `fit [calc options] [--ffmpeg [--out-dir DIR]] [--authoring-exact] [--] FILE[:AUDIO][@VIDEO]...`:
+/// `fit [calc options] [--ffmpeg [--out-dir DIR] [--force]] [--authoring-exact] [--] FILE[:AUDIO][@VIDEO]...`:
 /// measures each file with the probe, plans as `calc` does with those lengths and reports the plan
 /// with each file's name, or with --ffmpeg prints a shell script that encodes the files at their
 /// planned rates. Exit codes: 0 planned, 1 a file cannot be measured or written, 2 bad arguments,
-/// 3 with --check when the plan does not fit.
+/// 3 the plan does not fit (with --check; with --ffmpeg unless --force) or --authoring-exact finds no
+/// rate.
 int RunFitCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 const char* FitUsage();

@@ -100,8 +100,7 @@ int RunPlanCommand(const std::vector<std::string>& args, std::ostream& out, std:
     }
     const disc::PlanSummary summary = disc::SummarizePlan(h.form.Plan());
     WarnAboutImage(err, summary);
-    const bool imageFits = !summary.image || summary.image->fits;
-    return check && !(summary.fits && imageFits) ? kExitDoesNotFit : 0;
+    return check && !summary.fits ? kExitDoesNotFit : 0;
 }
 
 } // namespace corvane::cli

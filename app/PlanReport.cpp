@@ -1,5 +1,6 @@
 #include "app/PlanReport.h"
 
+#include "app/TerminalText.h"
 #include "core/Controls.h"
 #include "core/Form1Core.h"
 #include "core/NumberText.h"
@@ -51,13 +52,18 @@ void PrintSummary(std::ostream& out, const disc::PlanSummary& summary)
         << "Room                " << Fixed(summary.roomMB, 3) << " MB\n"
         << "Free                " << Fixed(summary.freeMB, 3) << " MB\n"
         << "Fits                " << (summary.fits ? "yes" : "no");
-    if (summary.fits && summary.freeMB < 0) {
+    // On a disc the image answers; the room above is the classic estimate, which may say otherwise.
+    if (summary.image && summary.fits != summary.roomFits) {
+        out << (summary.fits ? " (the authored image below fits; the classic room above is over)"
+                             : " (the authored image below does not fit)");
+    } else if (summary.fits && summary.freeMB < 0) {
         out << " (over by no more than the rounding of the common rate)";
     }
     out << '\n';
     if (summary.image) {
         const auto& image = *summary.image;
-        out << "VideoCD image       " << image.imageSectors << " of " << image.discSectors << " sectors ("
+        out << std::left << std::setw(20) << std::string(image.disc) + " image" << std::right << image.imageSectors
+            << " of " << image.discSectors << " sectors ("
             << Fixed(image.discSectors > 0
                          ? 100.0 * static_cast<double>(image.imageSectors) / static_cast<double>(image.discSectors)
                          : 0.0,
@@ -69,9 +75,9 @@ void PrintSummary(std::ostream& out, const disc::PlanSummary& summary)
 void WarnAboutImage(std::ostream& err, const disc::PlanSummary& summary)
 {
     if (summary.image && !summary.image->fits) {
-        err << "warning: the authored VideoCD image needs " << summary.image->imageSectors << " sectors, the disc has "
-            << summary.image->discSectors << " (" << summary.image->imageSectors - summary.image->discSectors
-            << " over)\n";
+        err << "warning: the authored " << summary.image->disc << " image needs " << summary.image->imageSectors
+            << " sectors, the disc has " << summary.image->discSectors << " ("
+            << summary.image->imageSectors - summary.image->discSectors << " over)\n";
     }
 }
 
@@ -170,7 +176,7 @@ void PrintPlanTable(std::ostream& out, const core::Form1Core& form, const core::
             << t.VideoBitrate << std::setw(12) << core::FormatFloat(t.AudioBitrate) << std::setw(12)
             << core::FormatFloat(t.Length) << std::setw(12) << core::SizeLabelText(t.SizeMB);
         if (names != nullptr && static_cast<std::size_t>(i) < names->size()) {
-            out << "  " << (*names)[static_cast<std::size_t>(i)];
+            out << "  " << EscapeForTerminal((*names)[static_cast<std::size_t>(i)]);
         }
         out << '\n';
     }

@@ -16,8 +16,9 @@ struct PlanSummary;
 
 namespace corvane::cli {
 
-/// {"VideoBitrate", "RoomMB", "StreamMB", "FreeMB", "Fits"}, and for a VideoCD "ImageSectors",
-/// "DiscSectors" and "ImageFits".
+/// {"VideoBitrate", "RoomMB", "StreamMB", "FreeMB", "Fits"}, and for a disc "ImageSectors",
+/// "DiscSectors" and "ImageFits". "Fits" answers for the medium as it will be used (a disc's image, a
+/// disk's room); "ImageFits" is the image's own answer, "FreeMB" the room's.
 nlohmann::ordered_json SummaryJson(const disc::PlanSummary& summary);
 
 /// The summary as lines below the plan's table.
@@ -30,8 +31,8 @@ void WarnAboutImage(std::ostream& err, const disc::PlanSummary& summary);
 /// stored values (32-bit float fields as the same float); enumerations are their numbers.
 nlohmann::ordered_json PlanJson(const core::Form1Core& form, const core::View& view);
 
-/// The used tracks as a table (with the name of each track's file when `names` are given), then the
-/// result figures as the window shows them and the summary of the plan.
+/// The used tracks as a table (with the name of each track's file when `names` are given, escaped for
+/// the terminal), then the result figures as the window shows them and the summary of the plan.
 void PrintPlanTable(std::ostream& out, const core::Form1Core& form, const core::View& view,
                     const std::vector<std::string>* names = nullptr);
 

@@ -15,14 +15,15 @@ std::int64_t ImageSectors(const core::PlanState& plan, std::optional<std::int32_
 {
     const double a = core::UnitDivisor(plan.Unit);
     const double m = core::MuxFactor(plan);
-    std::int64_t sectors = kVcdFixedSectors;
+    const TargetFacts& disc = FactsOfDisc(plan.Format, plan.Mode);
+    std::int64_t sectors = disc.discImageSectors;
     for (int i = 0; i < plan.UsedTracks; ++i) {
         const core::Track& t = plan.Tracks[static_cast<std::size_t>(i)];
         if (t.Length <= 0) {
             continue; // a gap is no file and no track on the disc
         }
         const float sizeMB = v && t.VideoFixed == 0 ? core::TrackSizeMB(t, *v, a, m) : t.SizeMB;
-        sectors += TrackSectors(static_cast<double>(sizeMB) * kBytesPerMB, t.Length) + kVcdTrackOverheadSectors;
+        sectors += TrackSectors(static_cast<double>(sizeMB) * kBytesPerMB, t.Length) + disc.trackImageSectors;
     }
     return sectors;
 }
@@ -41,10 +42,11 @@ std::int64_t TrackSectors(double bytes, double seconds)
     return static_cast<std::int64_t>(std::max(packs, standard));
 }
 
-ImagePrediction PredictImage(const core::PlanState& plan)
+ImagePrediction PredictImage(const core::PlanState& plan, std::optional<std::int32_t> automaticRate)
 {
     ImagePrediction image;
-    image.imageSectors = ImageSectors(plan, std::nullopt);
+    image.disc = FactsOfDisc(plan.Format, plan.Mode).name;
+    image.imageSectors = ImageSectors(plan, automaticRate);
     image.discSectors = DiscSectors(plan.MediaSize);
     image.fits = image.imageSectors <= image.discSectors;
     return image;
@@ -97,10 +99,12 @@ PlanSummary SummarizePlan(const core::PlanState& plan)
     summary.streamMB = core::StreamSizeMB(plan);
     summary.freeMB = summary.roomMB - summary.streamMB;
     summary.allowanceMB = 0.5 / a * automaticLength * m / 8 / 1024;
-    summary.fits = (!summary.videoBitrate || *summary.videoBitrate >= 0) &&
-                   summary.freeMB >= -(summary.allowanceMB + storingSlackMB);
+    const bool rateUsable = !summary.videoBitrate || *summary.videoBitrate >= 0;
+    summary.roomFits = rateUsable && summary.freeMB >= -(summary.allowanceMB + storingSlackMB);
+    summary.fits = summary.roomFits;
     if (plan.Format == core::MediaFormat::VideoCD) {
         summary.image = PredictImage(plan);
+        summary.fits = rateUsable && summary.image->fits;
     }
     return summary;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "disc/Targets.h"
+
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace corvane::core {
 struct PlanState;
@@ -9,14 +12,14 @@ struct PlanState;
 
 namespace corvane::disc {
 
-/// A VideoCD as the authoring tool lays it out: every MPEG pack of a track takes one Mode 2 sector
-/// of 2324 bytes; each track adds a 150-sector pregap and 30 + 45 sectors of margins; the disc adds
-/// 450 sectors for its file system, the VideoCD info files and the lead-out gap. A disc of M MB
-/// holds M × 512 sectors (2048 bytes each in its data mode). The image file holds 2352 bytes a sector.
+/// A VideoCD or SVCD as the authoring tool lays it out: every MPEG pack of a track takes one Mode 2
+/// sector of 2324 bytes; each track and the disc add the sectors of their target's row (a VideoCD 225
+/// a track, an SVCD 150, both 450 for the disc). A disc of M MB holds M × 512 sectors (2048 bytes each
+/// in its data mode). The image file holds 2352 bytes a sector.
 inline constexpr std::int64_t kVcdSectorBytes = 2324;
 inline constexpr std::int64_t kVcdImageSectorBytes = 2352;
-inline constexpr std::int64_t kVcdTrackOverheadSectors = 225;
-inline constexpr std::int64_t kVcdFixedSectors = 450;
+inline constexpr std::int64_t kVcdTrackOverheadSectors = kTargets[0].trackImageSectors;
+inline constexpr std::int64_t kVcdFixedSectors = kTargets[0].discImageSectors;
 inline constexpr std::int64_t kVcdSectorsPerMB = 512;
 /// A standard VideoCD stream runs at 75 sectors a second; the multiplexer pads slower ones up to it.
 inline constexpr double kVcdSectorsPerSecond = 75;
@@ -31,13 +34,15 @@ std::int64_t TrackSectors(double bytes, double seconds);
 /// The authored image a VideoCD plan predicts, against the disc.
 struct ImagePrediction
 {
+    std::string_view disc; ///< the disc's name: "VideoCD", or "SVCD" in SVCD mode
     std::int64_t imageSectors = 0;
     std::int64_t discSectors = 0;
     bool fits = false;
 };
 
-/// The image of the plan's tracks that have a length, at their planned sizes.
-ImagePrediction PredictImage(const core::PlanState& plan);
+/// The image of the plan's tracks that have a length, at their planned sizes, or with the automatic
+/// tracks at the common rate `automaticRate` when one is given.
+ImagePrediction PredictImage(const core::PlanState& plan, std::optional<std::int32_t> automaticRate = std::nullopt);
 
 /// The highest common video bitrate (0 or more) of the automatic tracks for which the predicted
 /// image fits the disc; nothing when none does or no track is automatic. The tracks' sizes are
@@ -52,13 +57,17 @@ struct PlanSummary
     double streamMB = 0;                      ///< the sum of the tracks' sizes
     double freeMB = 0;                        ///< room − stream, negative when over
     double allowanceMB = 0;                   ///< what rounding the common rate to a whole kbps may add
-    bool fits = false;
-    std::optional<ImagePrediction> image; ///< for a VideoCD
+    bool roomFits = false;                    ///< the stream in the room (the window's answer)
+    bool fits = false;                        ///< the answer for the medium as it will be used
+    std::optional<ImagePrediction> image;     ///< for a disc
 };
 
-/// The summary of a calculated plan. It fits when the common rate is not negative and the stream
-/// exceeds the room by no more than the rounding of the common rate can add (0.5 / a × L × m / 8 KB,
-/// L the automatic tracks' length) and the 32-bit storing of the track sizes.
+/// The summary of a calculated plan. The stream fits the room when the common rate is not negative
+/// and the stream exceeds the room by no more than the rounding of the common rate can add
+/// (0.5 / a × L × m / 8 KB, L the automatic tracks' length) and the 32-bit storing of the track sizes.
+/// The plan fits a disk when its stream fits the room, and a disc when the common rate is not negative
+/// and the predicted image fits the disc: that image is what will be burnt, the room only the classic
+/// estimate of it.
 PlanSummary SummarizePlan(const core::PlanState& plan);
 
 } // namespace corvane::disc

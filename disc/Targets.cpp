@@ -21,7 +21,8 @@ static_assert([] {
             return false;
         }
     }
-    return static_cast<int>(kTargets[1].format) == 1 && static_cast<int>(kUnits[1].unit) == 1;
+    return static_cast<int>(kTargets[1].format) == 1 && kTargets[2].mode == core::MpegMode::SVCD &&
+           static_cast<int>(kUnits[1].unit) == 1;
 }());
 
 } // namespace
@@ -44,6 +45,14 @@ const ModeFacts* FindMode(std::string_view option)
 const TargetFacts& FactsOfTarget(core::MediaFormat format)
 {
     return kTargets[static_cast<std::size_t>(std::clamp(static_cast<int>(format), 0, 1))];
+}
+
+const TargetFacts& FactsOfDisc(core::MediaFormat format, core::MpegMode mode)
+{
+    if (format == core::MediaFormat::VideoCD && mode == core::MpegMode::SVCD) {
+        return kTargets[2];
+    }
+    return FactsOfTarget(format);
 }
 
 const TargetFacts* FindTarget(std::string_view option)

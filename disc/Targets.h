@@ -94,14 +94,28 @@ struct TargetFacts
     core::MediaFormat format;
     std::string_view option; ///< its value of --target
     std::string_view name;   ///< its name in the reports
+    /// The MPEG mode the target stands for, when its name says it ("svcd": a VideoCD in SVCD mode).
+    std::optional<core::MpegMode> mode;
+    /// The sectors the authoring tool adds to an image of this disc: to each track's packs (its pregap
+    /// and margins), and once for the disc (its file system, info files and lead-out gap); 0 for files
+    /// on a disk.
+    std::int64_t trackImageSectors;
+    std::int64_t discImageSectors;
 };
 
-inline constexpr std::array<TargetFacts, 2> kTargets{{
-    {core::MediaFormat::VideoCD, "vcd", "VideoCD"},
-    {core::MediaFormat::HDD, "hdd", "HDD"},
+// Measured with vcdimager: -t vcd2 adds 225 sectors a track (150 of pregap, 30 + 45 of margins), -t svcd
+// 150; both 450 for the disc. The rows past the first two are other names of a format.
+inline constexpr std::array<TargetFacts, 3> kTargets{{
+    {core::MediaFormat::VideoCD, "vcd", "VideoCD", std::nullopt, 225, 450},
+    {core::MediaFormat::HDD, "hdd", "HDD", std::nullopt, 0, 0},
+    {core::MediaFormat::VideoCD, "svcd", "SVCD", core::MpegMode::SVCD, 150, 450},
 }};
 
 const TargetFacts& FactsOfTarget(core::MediaFormat format);
+
+/// The disc a plan of this format and mode is authored as: an SVCD for a VideoCD in SVCD mode, else the
+/// format's own row.
+const TargetFacts& FactsOfDisc(core::MediaFormat format, core::MpegMode mode);
 
 /// The target whose --target value is `option`.
 const TargetFacts* FindTarget(std::string_view option);

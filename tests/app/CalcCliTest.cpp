@@ -145,11 +145,12 @@ TEST(CalcCli, SummaryAndCheck)
                          Case{"calc --media-size 100 3600", 0}, Case{"plan --check /no/such.dat", 1}}) {
         EXPECT_EQ(RunCli(c.arguments).exitCode, c.exitCode) << c.arguments;
     }
-    // 20 tracks of 12 s on 40 MB: the classic room holds them, the authored image does not.
+    // 20 tracks of 12 s on 40 MB: the classic room holds them, the authored image does not, and that
+    // is the answer.
     const ProcessResult twenty =
         RunCli("calc --check --media-size 40 12 12 12 12 12 12 12 12 12 12 12 12 12 12 12 12 12 12 12 12");
     EXPECT_EQ(twenty.exitCode, 3);
-    EXPECT_NE(twenty.out.find("Fits                yes"), std::string::npos) << twenty.out;
+    EXPECT_NE(twenty.out.find("Fits                no"), std::string::npos) << twenty.out;
     EXPECT_NE(twenty.out.find("does not fit"), std::string::npos) << twenty.out;
     EXPECT_NE(twenty.err.find("warning: the authored VideoCD image needs"), std::string::npos) << twenty.err;
 }

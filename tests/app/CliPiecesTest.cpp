@@ -464,8 +464,9 @@ TEST(PlanSummary, FitsWithinTheRoundingOfTheCommonRate)
     form::HeadlessForm twenty;
     Plan(twenty, many);
     summary = disc::SummarizePlan(twenty.form.Plan());
-    EXPECT_TRUE(summary.fits);
+    EXPECT_TRUE(summary.roomFits);
     EXPECT_FALSE(summary.image->fits);
+    EXPECT_FALSE(summary.fits) << "the disc's answer is its image's";
     // At 75 sectors a second at least: 20 × (900 + 225) + 450.
     EXPECT_GE(summary.image->imageSectors, 22950);
 }

@@ -5,7 +5,7 @@
 #        fill at least 95 % of it.
 #   vcd: a VideoCD authored with vcdimager: `check` counts the image's sectors exactly, the plan's
 #        prediction is close, --authoring-exact fills the disc, and 20 short tracks on a small disc
-#        are reported as not fitting, as the real image confirms.
+#        are reported as not fitting (no script without --force), as the real image confirms.
 # Usage: encode_acceptance.sh hdd|vcd PATH/TO/mpeg-corvane-cli
 # Exits 77 (skipped) when ffmpeg, or for vcd vcdimager, is not installed.
 set -u
@@ -71,11 +71,12 @@ author() { # folder: authors its .mpg files, in name order; echoes the image's s
 }
 
 if [ "$what" = vcd ]; then
-    # A plan at about the standard rate, as the classic room gives it.
+    # A plan at about the standard rate, as the classic room gives it; its image is predicted a little
+    # over the disc, so only --force writes its script.
     out="$work/vcd"
     "$cli" fit --json --media-size 14 -- "${clips[@]}" >"$work/plan.json"
     predicted=$(json_field "$work/plan.json" "['Summary']['ImageSectors']")
-    if encode "$out" --media-size 14 -- "${clips[@]}"; then
+    if encode "$out" --force --media-size 14 -- "${clips[@]}"; then
         real=$(author "$out")
         "$cli" check --json --media-size 14 "$out"/*.mpg >"$work/check.json"
         counted=$(json_field "$work/check.json" "['ImageSectors']")
@@ -107,7 +108,10 @@ if [ "$what" = vcd ]; then
         fail "20 short tracks on 12 MB: the prediction says the image fits"
     "$cli" fit --check --media-size 12 -- "${short[@]}" >/dev/null 2>&1
     [ $? -eq 3 ] || fail "fit --check of 20 short tracks on 12 MB does not exit 3"
-    if encode "$out" --media-size 12 -- "${short[@]}"; then
+    "$cli" fit --ffmpeg --out-dir "$work" --media-size 12 -- "${short[@]}" >"$work/refused.sh" 2>/dev/null
+    [ $? -eq 3 ] && [ ! -s "$work/refused.sh" ] || fail "fit --ffmpeg wrote a script for 20 short tracks on 12 MB"
+    # --force writes it all the same: the real image confirms that it does not fit.
+    if encode "$out" --force --media-size 12 -- "${short[@]}"; then
         "$cli" check --media-size 12 "$out"/*.mpg >/dev/null 2>&1
         [ $? -eq 3 ] || fail "check of 20 short tracks on 12 MB does not exit 3"
         real=$(author "$out")
