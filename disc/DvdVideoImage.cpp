@@ -1,5 +1,7 @@
 #include "disc/DvdVideoImage.h"
 
+#include "disc/StreamFacts.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -167,6 +169,7 @@ void DvdVobuCounter::TakePack()
     ++m_count.packs;
     // An MPEG-2 pack header is 14 bytes and the stuffing its last byte announces; an MPEG-1 one 12.
     std::size_t at = (p[4] >> 6) == 1 ? 14 + (p[13] & 7u) : 12;
+    ObservePackets(at);
     const auto startCode = [&](unsigned char id) {
         return at + 6 <= m_pack.size() && p[at] == 0 && p[at + 1] == 0 && p[at + 2] == 1 && p[at + 3] == id;
     };
@@ -177,6 +180,30 @@ void DvdVobuCounter::TakePack()
     if (startCode(0xBF)) {
         ++m_count.vobus;
     }
+}
+
+// Hands the pack's packets, from `at` on, to the facts reader.
+void DvdVobuCounter::ObservePackets(std::size_t at)
+{
+    const unsigned char* p = m_pack.data();
+    while (m_facts != nullptr && at + 6 <= m_pack.size() && p[at] == 0 && p[at + 1] == 0 && p[at + 2] == 1 &&
+           p[at + 3] >= 0xBB) {
+        const std::size_t length = std::min((std::size_t{p[at + 4]} << 8) | p[at + 5], m_pack.size() - at - 6);
+        m_facts->BeginPacket(p[at + 3]);
+        m_facts->Payload(std::span<const std::uint8_t>(p + at + 6, length));
+        at += 6 + length;
+    }
+}
+
+bool DvdVobuCounter::AddZeros(std::int64_t count)
+{
+    static constexpr char kZeros[kDvdSectorBytes] = {};
+    while (count > 0 && !m_failed) {
+        const auto take = static_cast<std::size_t>(std::min<std::int64_t>(count, kDvdSectorBytes));
+        Add(std::string_view(kZeros, take));
+        count -= static_cast<std::int64_t>(take);
+    }
+    return !m_failed;
 }
 
 bool DvdVobuCounter::Add(std::string_view bytes)

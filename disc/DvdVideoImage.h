@@ -1,5 +1,7 @@
 #pragma once
 
+#include "disc/StreamFile.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -83,19 +85,27 @@ struct VobuCount
 /// data. A pack that does not begin with a pack header, a stream cut inside a pack, or a stream
 /// without a navigation pack (the authoring tool finds no VOBU in it) is an error naming the byte
 /// offset where relevant. Counting stops at the first error.
-class DvdVobuCounter
+class StreamFactsReader;
+
+class DvdVobuCounter : public PieceSink
 {
 public:
+    /// Hands each packet's payload to `facts` as well (none: to nobody).
+    void Observe(StreamFactsReader* facts) { m_facts = facts; }
     /// The next bytes of the stream. False once the stream is refused.
-    bool Add(std::string_view bytes);
+    bool Add(std::string_view bytes) override;
+    /// The next `count` bytes of the stream, all zero (a hole of a sparse file).
+    bool AddZeros(std::int64_t count) override;
     /// The stream has ended: its counts, or why it is no DVD program stream.
     VobuCount Finish();
 
 private:
     bool Fail(std::int64_t offset, const std::string& why);
     void TakePack();
+    void ObservePackets(std::size_t at);
 
     VobuCount m_count;
+    StreamFactsReader* m_facts = nullptr;
     bool m_failed = false;
     std::int64_t m_pos = 0;                                 // offset of the next byte handed over
     std::size_t m_filled = 0;                               // bytes of the current pack gathered
