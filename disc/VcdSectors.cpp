@@ -196,6 +196,9 @@ void VcdSectorCounter::TakePackHeader()
             }
         }
     }
+    if (m_inPack) {
+        m_packReach = std::max(m_packReach, m_headStart);
+    }
     if (!ClosePack()) {
         return;
     }
@@ -204,6 +207,7 @@ void VcdSectorCounter::TakePackHeader()
     m_ended = false;
     m_anyPack = true;
     m_packStart = m_headStart;
+    m_packReach = m_headStart;
 }
 
 void VcdSectorCounter::TakePacketHeader()
@@ -233,6 +237,7 @@ void VcdSectorCounter::TakeEndCode()
 {
     if (m_inPack && m_headStart + 4 <= m_packStart + kVcdSectorBytes) {
         m_ended = true;
+        m_packReach = std::max(m_packReach, m_headStart + 4);
         return;
     }
     // Right behind a full pack: the authoring tool leaves it out, so it takes no sector; it must end
@@ -251,6 +256,7 @@ bool VcdSectorCounter::EndZeroRun(std::int64_t start, std::int64_t length, bool 
     }
     if (m_inPack) {
         const std::int64_t sectorEnd = m_packStart + kVcdSectorBytes;
+        m_packReach = std::max(m_packReach, std::min(start + length, sectorEnd));
         if (start + length <= sectorEnd) {
             return true;
         }
@@ -284,6 +290,7 @@ bool VcdSectorCounter::ClosePack()
     if (!m_packHasPacket) {
         return Fail(m_packStart, "a pack without a packet");
     }
+    m_count.largestPackBytes = std::max(m_count.largestPackBytes, m_packReach - m_packStart);
     ++m_count.sectors;
     return true;
 }

@@ -16,8 +16,9 @@ namespace corvane::disc {
 struct SectorCount
 {
     std::int64_t sectors = 0;
-    /// The bytes of the largest pack up to the end of its last packet: 2048 when the multiplexer made
-    /// packs for a DVD (each still takes a whole sector here).
+    /// The bytes of the largest pack: up to the next pack or to the end of the zero bytes that pad it,
+    /// or of its last packet. 2048 when the multiplexer made packs for a DVD (each still takes a whole
+    /// sector here).
     std::int64_t largestPackBytes = 0;
     std::string error; ///< empty when the stream can be authored
 };
@@ -80,6 +81,7 @@ private:
     bool m_ended = false; // an end code stands in the open pack: no packet may follow
     bool m_anyPack = false;
     std::int64_t m_packStart = 0;       // where the open pack's header begins
+    std::int64_t m_packReach = 0;       // where the open pack's bytes end so far
     std::int64_t m_endCodeOutside = -1; // an end code behind the last pack: nothing may follow it
 };
 

@@ -2,6 +2,7 @@
 // way the stream is cut into pieces, and whichever packet header carries them.
 #include "disc/StreamFacts.h"
 
+#include "MpegStreams.h"
 #include "disc/DvdVideoImage.h"
 #include "disc/VcdSectors.h"
 
@@ -13,75 +14,7 @@
 namespace corvane::disc {
 namespace {
 
-std::string Bytes(std::initializer_list<int> bytes)
-{
-    std::string text;
-    for (const int byte : bytes) {
-        text += static_cast<char>(byte);
-    }
-    return text;
-}
-
-// Packet header extensions: MPEG-1 with stuffing, buffer size and both time stamps, with a time stamp
-// only, with none; MPEG-2 with a time stamp.
-const std::string kMpeg1Full = Bytes({0xFF, 0xFF, 0x40, 0x2E, 0x31, 0, 1, 0, 1, 0x11, 0, 1, 0, 1});
-const std::string kMpeg1Stamp = Bytes({0x21, 0, 1, 0, 1});
-const std::string kMpeg1None = Bytes({0x0F});
-const std::string kMpeg2Stamp = Bytes({0x81, 0x80, 0x05, 0x21, 0, 1, 0, 1});
-
-// Sequence headers: 352x288 MPEG-1 (aspect code 1) followed by a group; 720x576 16:9 (code 3)
-// followed by its MPEG-2 sequence extension.
-const std::string kMpeg1Video =
-    Bytes({0, 0, 1, 0xB3, 0x16, 0x01, 0x20, 0x13, 0xFF, 0xFF, 0xE0, 0x18, 0, 0, 1, 0xB8, 0, 8, 0, 0});
-const std::string kMpeg2Video = Bytes(
-    {0, 0, 1, 0xB3, 0x2D, 0x02, 0x40, 0x33, 0x0F, 0xFF, 0xE0, 0x18, 0, 0, 1, 0xB5, 0x14, 0x8A, 0, 1, 0, 0, 0, 0, 1, 0});
-// A frame header behind a byte of another frame's end: MPEG-1 layer II at 44.1 and 48 kHz, MPEG-2 at 24.
-const std::string kMp2At44 = Bytes({0x55, 0xFF, 0xFD, 0xB0, 0x04, 0x55, 0x55});
-const std::string kMp2At48 = Bytes({0x55, 0xFF, 0xFD, 0xB4, 0x04, 0x55, 0x55});
-const std::string kLsfAt24 = Bytes({0xFF, 0xF5, 0x84, 0x04, 0x55});
-// Private stream 1: an AC-3 substream at 48 kHz, an LPCM one at 48 kHz, subpictures.
-const std::string kAc3At48 = Bytes({0x80, 0x01, 0x00, 0x01, 0x0B, 0x77, 0x12, 0x34, 0x1C, 0x55});
-const std::string kLpcmAt48 = Bytes({0xA0, 0x01, 0x00, 0x04, 0x00, 0x01, 0x80, 0x55, 0x55});
-const std::string kSubpicture = Bytes({0x20, 0x55, 0x55, 0x55});
-
-struct PacketSpec
-{
-    int stream;
-    std::string header;
-    std::string payload;
-};
-
-std::string PesPacket(const PacketSpec& p)
-{
-    const std::size_t length = p.header.size() + p.payload.size();
-    return Bytes({0, 0, 1, p.stream, static_cast<int>(length >> 8), static_cast<int>(length & 0xFF)}) + p.header +
-           p.payload;
-}
-
-// A VideoCD stream: each packet in a pack of its own, padded to the sector.
-std::string VcdStream(const std::vector<PacketSpec>& packets)
-{
-    std::string stream;
-    for (const auto& packet : packets) {
-        std::string pack = Bytes({0, 0, 1, 0xBA, 0x21, 0, 1, 0, 1, 0x80, 0x1B, 0x91}) + PesPacket(packet);
-        stream += pack + std::string(2324 - pack.size(), '\0');
-    }
-    return stream;
-}
-
-// A DVD stream: a navigation pack, then each packet in a 2048-byte pack filled by a padding packet.
-std::string DvdStream(const std::vector<PacketSpec>& packets)
-{
-    const std::string header = Bytes({0, 0, 1, 0xBA, 0x44, 0, 4, 0, 4, 1, 1, 0x89, 0xC3, 0xF8});
-    const auto filled = [](std::string pack, int stream) {
-        return pack + PesPacket({stream, "", std::string(2048 - pack.size() - 6, '\0')});
-    };
-    std::string stream = filled(header + PesPacket({0xBB, "", std::string(12, '\x55')}), 0xBF);
-    for (const auto& packet : packets) {
-        stream += filled(header + PesPacket(packet), 0xBE);
-    }
-    return stream;
-}
+using namespace corvane::testing::mpeg;
 
 StreamFacts VcdFacts(const std::string& stream, std::size_t piece)
 {
@@ -197,12 +130,26 @@ TEST(StreamFacts, ReadsTheVideoAndAudioOfEachKindOfPacket)
 
 TEST(StreamFacts, TheLargestPackTellsPacksMadeForADvd)
 {
-    const std::string packet = PesPacket({0xE0, kMpeg1None, std::string(2048 - 12 - 7, '\x55')});
     const std::string header = Bytes({0, 0, 1, 0xBA, 0x21, 0, 1, 0, 1, 0x80, 0x1B, 0x91});
-    ASSERT_EQ((header + packet).size(), 2048u);
-    EXPECT_EQ(CountVcdSectors(header + packet + header + packet).largestPackBytes, 2048);
-    EXPECT_EQ(CountVcdSectors(VcdStream({{0xE0, kMpeg1None, std::string(2000, '\x55')}})).largestPackBytes,
-              12 + 6 + 1 + 2000);
+    const std::string dvdPack = header + PesPacket({0xE0, kMpeg1None, std::string(2048 - 12 - 7, '\x55')});
+    ASSERT_EQ(dvdPack.size(), 2048u);
+    const std::string shortPack = header + PesPacket({0xE0, kMpeg1None, std::string(99, '\x55')});
+    const struct
+    {
+        const char* what;
+        std::string stream;
+        std::int64_t largest;
+    } cases[] = {
+        {"packs of 2048 bytes, one behind the other", dvdPack + dvdPack + dvdPack, 2048},
+        {"a short pack padded with zero bytes to its sector", shortPack + std::string(2324 - 118, '\0') + dvdPack,
+         2324},
+        {"a short pack that the next one follows", shortPack + dvdPack, 2048},
+        {"a short pack that ends the file", shortPack, 118},
+        {"an end code in the last pack", shortPack + Bytes({0, 0, 1, 0xB9}), 122},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CountVcdSectors(c.stream).largestPackBytes, c.largest) << c.what;
+    }
 }
 
 } // namespace
