@@ -15,15 +15,16 @@ std::int64_t ImageSectors(const core::PlanState& plan, std::optional<std::int32_
 {
     const double a = core::UnitDivisor(plan.Unit);
     const double m = core::MuxFactor(plan);
-    const TargetFacts& disc = FactsOfDisc(plan.Format, plan.Mode);
-    std::int64_t sectors = disc.discImageSectors;
+    const MediumFacts& disc = FactsOfMedium(FactsOfDisc(plan.Format, plan.Mode).medium);
+    std::int64_t sectors = disc.discSectors;
     for (int i = 0; i < plan.UsedTracks; ++i) {
         const core::Track& t = plan.Tracks[static_cast<std::size_t>(i)];
         if (t.Length <= 0) {
             continue; // a gap is no file and no track on the disc
         }
         const float sizeMB = v && t.VideoFixed == 0 ? core::TrackSizeMB(t, *v, a, m) : t.SizeMB;
-        sectors += TrackSectors(static_cast<double>(sizeMB) * kBytesPerMB, t.Length) + disc.trackImageSectors;
+        sectors += TrackSectors(static_cast<double>(sizeMB) * kBytesPerMB, t.Length, disc.sectorsPerSecond) +
+                   disc.trackSectors;
     }
     return sectors;
 }
@@ -35,10 +36,10 @@ std::int64_t DiscSectors(double mediaSizeMB)
     return static_cast<std::int64_t>(std::floor(mediaSizeMB * kVcdSectorsPerMB));
 }
 
-std::int64_t TrackSectors(double bytes, double seconds)
+std::int64_t TrackSectors(double bytes, double seconds, double sectorsPerSecond)
 {
     const double packs = std::ceil(std::max(bytes, 0.0) / kVcdSectorBytes);
-    const double standard = std::ceil(seconds * kVcdSectorsPerSecond);
+    const double standard = std::ceil(seconds * sectorsPerSecond);
     return static_cast<std::int64_t>(std::max(packs, standard));
 }
 

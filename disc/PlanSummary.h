@@ -18,18 +18,19 @@ namespace corvane::disc {
 /// in its data mode). The image file holds 2352 bytes a sector.
 inline constexpr std::int64_t kVcdSectorBytes = 2324;
 inline constexpr std::int64_t kVcdImageSectorBytes = 2352;
-inline constexpr std::int64_t kVcdTrackOverheadSectors = kTargets[0].trackImageSectors;
-inline constexpr std::int64_t kVcdFixedSectors = kTargets[0].discImageSectors;
+inline constexpr std::int64_t kVcdTrackOverheadSectors = kMedia[0].trackSectors;
+inline constexpr std::int64_t kVcdFixedSectors = kMedia[0].discSectors;
 inline constexpr std::int64_t kVcdSectorsPerMB = 512;
 /// A standard VideoCD stream runs at 75 sectors a second; the multiplexer pads slower ones up to it.
-inline constexpr double kVcdSectorsPerSecond = 75;
+/// An SVCD's does not pad (300 kbps of video took 26 sectors a second).
+inline constexpr double kVcdSectorsPerSecond = kMedia[0].sectorsPerSecond;
 
 /// The sectors of a disc of `mediaSizeMB` MB, whole sectors only.
 std::int64_t DiscSectors(double mediaSizeMB);
 
 /// The sectors a track of `bytes` planned bytes and `seconds` takes: one per 2324 bytes, and at
-/// least 75 a second.
-std::int64_t TrackSectors(double bytes, double seconds);
+/// least `sectorsPerSecond` a second (a VideoCD's 75; 0 for an SVCD).
+std::int64_t TrackSectors(double bytes, double seconds, double sectorsPerSecond = kVcdSectorsPerSecond);
 
 /// The authored image a VideoCD plan predicts, against the disc.
 struct ImagePrediction

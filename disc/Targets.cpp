@@ -1,5 +1,7 @@
 #include "disc/Targets.h"
 
+#include "disc/PlanSummary.h"
+
 #include <algorithm>
 
 namespace corvane::disc {
@@ -21,9 +23,17 @@ static_assert([] {
             return false;
         }
     }
+    for (std::size_t i = 0; i < kMedia.size(); ++i) {
+        if (static_cast<std::size_t>(kMedia[i].medium) != i) {
+            return false;
+        }
+    }
     return static_cast<int>(kTargets[1].format) == 1 && kTargets[2].mode == core::MpegMode::SVCD &&
            static_cast<int>(kUnits[1].unit) == 1;
 }());
+
+// The plan's VideoCD and SVCD images and check's count the same sectors.
+static_assert(kMedia[0].sectorBytes == kVcdSectorBytes && kMedia[1].sectorBytes == kVcdSectorBytes);
 
 } // namespace
 
@@ -58,6 +68,17 @@ const TargetFacts& FactsOfDisc(core::MediaFormat format, core::MpegMode mode)
 const TargetFacts* FindTarget(std::string_view option)
 {
     return FindOption(kTargets, option);
+}
+
+const MediumFacts& FactsOfMedium(Medium medium)
+{
+    return kMedia[static_cast<std::size_t>(
+        std::clamp(static_cast<int>(medium), 0, static_cast<int>(kMedia.size()) - 1))];
+}
+
+const MediumFacts* FindMedium(std::string_view option)
+{
+    return FindOption(kMedia, option);
 }
 
 const UnitFacts& FactsOfUnit(core::KbUnit unit)

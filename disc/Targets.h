@@ -88,6 +88,70 @@ const ModeFacts& FactsOfMode(core::MpegMode mode);
 /// The mode whose --mode value is `option`.
 const ModeFacts* FindMode(std::string_view option);
 
+/// A picture size.
+struct PictureSize
+{
+    int width = 0;
+    int height = 0;
+};
+
+/// What `check` measures files against.
+enum class Medium
+{
+    VideoCD,
+    Svcd,
+    DvdVideo,
+    Hdd,
+};
+
+/// One medium as its image is laid out and as its player expects the streams on it.
+struct MediumFacts
+{
+    Medium medium;
+    std::string_view option; ///< its value of check's --target
+    std::string_view name;   ///< its name in the reports
+    /// A disc's sector: the bytes of a stream one sector holds (a VideoCD's and an SVCD's pack takes a
+    /// sector of 2324 bytes however short it is; a DVD-Video's packs are its 2048-byte sectors); 0 for
+    /// the bytes of a disk.
+    std::int64_t sectorBytes;
+    /// The sectors the authoring tool adds for each track (pregap and margins) and for the disc (file
+    /// system, info files, lead-out gap), measured with vcdimager 2.0 (-t vcd2, -t svcd). DVD-Video's
+    /// own files are the image model's (disc/DvdVideoImage.h).
+    std::int64_t trackSectors;
+    std::int64_t discSectors;
+    bool mpeg1Only;                        ///< a VideoCD takes MPEG-1 video only
+    int audioSampleRate;                   ///< Hz its audio must have; 0 where any is taken
+    bool needsAudio;                       ///< players and authoring tools expect an audio stream
+    std::span<const PictureSize> pictures; ///< the picture sizes it takes; empty: any
+    /// The standard's rates, 0 where none applies: a VideoCD's 75 sectors a second and 1150 kbps of
+    /// video; the SVCD's video and audio together, 2778 kbps, the cap commonly cited (2.6 Mbps of video
+    /// and the audio within the disc's double speed); DVD-Video's 9800 kbps of video and 10080 kbps of
+    /// the whole program stream. kbps of 1000 bits.
+    double sectorsPerSecond;
+    int videoKbps;
+    int videoAndAudioKbps;
+    int streamKbps;
+};
+
+inline constexpr std::array<PictureSize, 2> kVcdPictures{{{352, 288}, {352, 240}}};
+inline constexpr std::array<PictureSize, 2> kSvcdPictures{{{480, 576}, {480, 480}}};
+inline constexpr std::array<PictureSize, 8> kDvdPictures{
+    {{720, 576}, {704, 576}, {352, 576}, {352, 288}, {720, 480}, {704, 480}, {352, 480}, {352, 240}}};
+
+// clang-format off
+inline constexpr std::array<MediumFacts, 4> kMedia{{
+    {Medium::VideoCD, "vcd", "VideoCD", 2324, 225, 450, true, 44100, true, kVcdPictures, 75, 1150, 0, 0},
+    {Medium::Svcd, "svcd", "SVCD", 2324, 150, 450, false, 44100, true, kSvcdPictures, 0, 0, 2778, 0},
+    {Medium::DvdVideo, "dvd", "DVD-Video", 2048, 0, 0, false, 48000, true, kDvdPictures, 0, 9800, 0, 10080},
+    {Medium::Hdd, "hdd", "HDD", 0, 0, 0, false, 0, false, {}, 0, 0, 0, 0},
+}};
+// clang-format on
+
+const MediumFacts& FactsOfMedium(Medium medium);
+
+/// The medium whose check --target value is `option`.
+const MediumFacts* FindMedium(std::string_view option);
+
 /// One target medium.
 struct TargetFacts
 {
@@ -96,19 +160,15 @@ struct TargetFacts
     std::string_view name;   ///< its name in the reports
     /// The MPEG mode the target stands for, when its name says it ("svcd": a VideoCD in SVCD mode).
     std::optional<core::MpegMode> mode;
-    /// The sectors the authoring tool adds to an image of this disc: to each track's packs (its pregap
-    /// and margins), and once for the disc (its file system, info files and lead-out gap); 0 for files
-    /// on a disk.
-    std::int64_t trackImageSectors;
-    std::int64_t discImageSectors;
+    /// How its image is laid out and what its player takes: its row of kMedia.
+    Medium medium;
 };
 
-// Measured with vcdimager: -t vcd2 adds 225 sectors a track (150 of pregap, 30 + 45 of margins), -t svcd
-// 150; both 450 for the disc. The rows past the first two are other names of a format.
+// The rows past the first two are other names of a format.
 inline constexpr std::array<TargetFacts, 3> kTargets{{
-    {core::MediaFormat::VideoCD, "vcd", "VideoCD", std::nullopt, 225, 450},
-    {core::MediaFormat::HDD, "hdd", "HDD", std::nullopt, 0, 0},
-    {core::MediaFormat::VideoCD, "svcd", "SVCD", core::MpegMode::SVCD, 150, 450},
+    {core::MediaFormat::VideoCD, "vcd", "VideoCD", std::nullopt, Medium::VideoCD},
+    {core::MediaFormat::HDD, "hdd", "HDD", std::nullopt, Medium::Hdd},
+    {core::MediaFormat::VideoCD, "svcd", "SVCD", core::MpegMode::SVCD, Medium::Svcd},
 }};
 
 const TargetFacts& FactsOfTarget(core::MediaFormat format);

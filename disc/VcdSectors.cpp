@@ -1,13 +1,10 @@
 #include "disc/VcdSectors.h"
 
 #include "disc/PlanSummary.h"
+#include "disc/StreamFacts.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace corvane::disc {
 
@@ -58,6 +55,9 @@ bool VcdSectorCounter::Add(std::string_view bytes)
         }
         if (m_skip > 0) {
             const auto take = static_cast<std::size_t>(std::min(m_skip, static_cast<std::int64_t>(piece.size() - i)));
+            if (m_facts != nullptr) {
+                m_facts->Payload(piece.subspan(i, take));
+            }
             m_skip -= static_cast<std::int64_t>(take);
             m_pos += static_cast<std::int64_t>(take);
             i += take;
@@ -101,12 +101,24 @@ bool VcdSectorCounter::TakeOutsideUnit(std::span<const std::uint8_t> piece, std:
     return !m_failed;
 }
 
+// Zero bytes of a packet's payload (a hole of a sparse file) for the facts reader, a few at a time.
+void VcdSectorCounter::PayloadZeros(std::int64_t count)
+{
+    static constexpr std::uint8_t kZeros[4096] = {};
+    while (m_facts != nullptr && count > 0) {
+        const auto take = static_cast<std::size_t>(std::min<std::int64_t>(count, sizeof kZeros));
+        m_facts->Payload(std::span<const std::uint8_t>(kZeros, take));
+        count -= static_cast<std::int64_t>(take);
+    }
+}
+
 bool VcdSectorCounter::AddZeros(std::int64_t count)
 {
     static constexpr char kZero = 0;
     while (count > 0 && !m_failed) {
         if (m_skip > 0) {
             const std::int64_t take = std::min(m_skip, count);
+            PayloadZeros(take);
             m_skip -= take;
             m_pos += take;
             count -= take;
@@ -184,6 +196,9 @@ void VcdSectorCounter::TakePackHeader()
             }
         }
     }
+    if (m_inPack) {
+        m_packReach = std::max(m_packReach, m_headStart);
+    }
     if (!ClosePack()) {
         return;
     }
@@ -192,6 +207,7 @@ void VcdSectorCounter::TakePackHeader()
     m_ended = false;
     m_anyPack = true;
     m_packStart = m_headStart;
+    m_packReach = m_headStart;
 }
 
 void VcdSectorCounter::TakePacketHeader()
@@ -210,12 +226,18 @@ void VcdSectorCounter::TakePacketHeader()
     m_packHasPacket = true;
     m_packetStart = m_headStart;
     m_skip = length;
+    m_count.largestPackBytes = std::max(m_count.largestPackBytes,
+                                        m_headStart + static_cast<std::int64_t>(kPacketHeader) + length - m_packStart);
+    if (m_facts != nullptr) {
+        m_facts->BeginPacket(code);
+    }
 }
 
 void VcdSectorCounter::TakeEndCode()
 {
     if (m_inPack && m_headStart + 4 <= m_packStart + kVcdSectorBytes) {
         m_ended = true;
+        m_packReach = std::max(m_packReach, m_headStart + 4);
         return;
     }
     // Right behind a full pack: the authoring tool leaves it out, so it takes no sector; it must end
@@ -234,6 +256,7 @@ bool VcdSectorCounter::EndZeroRun(std::int64_t start, std::int64_t length, bool 
     }
     if (m_inPack) {
         const std::int64_t sectorEnd = m_packStart + kVcdSectorBytes;
+        m_packReach = std::max(m_packReach, std::min(start + length, sectorEnd));
         if (start + length <= sectorEnd) {
             return true;
         }
@@ -267,6 +290,7 @@ bool VcdSectorCounter::ClosePack()
     if (!m_packHasPacket) {
         return Fail(m_packStart, "a pack without a packet");
     }
+    m_count.largestPackBytes = std::max(m_count.largestPackBytes, m_packReach - m_packStart);
     ++m_count.sectors;
     return true;
 }
@@ -310,75 +334,14 @@ SectorCount CountVcdSectors(std::string_view stream)
 }
 
 VcdFileReader::VcdFileReader(int fd, std::int64_t size, std::size_t blockBytes)
-    : m_fd(fd)
-    , m_size(size)
-    , m_block(std::max<std::size_t>(blockBytes, 1))
+    : m_reader(fd, size, m_counter, blockBytes)
 {}
-
-bool VcdFileReader::Done() const
-{
-    return m_pos >= m_size || m_streamRefused || !m_readError.empty();
-}
-
-bool VcdFileReader::Step()
-{
-    if (Done()) {
-        return false;
-    }
-    if (m_pos >= m_dataEnd) {
-        // Where the next data begins and ends: the hole before it reads as zero bytes.
-        const off_t data = ::lseek(m_fd, m_pos, SEEK_DATA);
-        if (data < 0 && errno == ENXIO) {
-            m_streamRefused = !m_counter.AddZeros(m_size - m_pos);
-            m_pos = m_size;
-            return false;
-        }
-        if (data < 0) {
-            m_dataEnd = m_size; // the file system does not tell holes: read it all
-        } else {
-            const std::int64_t start = std::min<std::int64_t>(data, m_size);
-            if (start > m_pos) {
-                m_streamRefused = !m_counter.AddZeros(start - m_pos);
-                m_pos = start;
-                return !Done();
-            }
-            const off_t hole = ::lseek(m_fd, m_pos, SEEK_HOLE);
-            m_dataEnd = hole <= m_pos ? m_size : std::min<std::int64_t>(hole, m_size);
-        }
-    }
-    const auto want =
-        static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(m_block.size()), m_dataEnd - m_pos));
-    ssize_t got = 0;
-    do {
-        got = ::pread(m_fd, m_block.data(), want, m_pos);
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) {
-        m_readError = std::strerror(errno);
-        return false;
-    }
-    if (got == 0) {
-        m_readError = "the file got shorter while it was read (" + std::to_string(m_pos) + " of " +
-                      std::to_string(m_size) + " bytes)";
-        return false;
-    }
-    m_streamRefused = !m_counter.Add(std::string_view(m_block.data(), static_cast<std::size_t>(got)));
-    m_pos += got;
-    return !Done();
-}
 
 SectorCount VcdFileReader::Finish()
 {
-    while (Step()) {
-    }
-    // A hole passed over or a stream refused early may hide a change: the size tells.
-    struct stat status = {};
-    if (m_readError.empty() && ::fstat(m_fd, &status) == 0 && status.st_size != m_size) {
-        m_readError = "the file changed while it was read (" + std::to_string(m_size) + " bytes, now " +
-                      std::to_string(status.st_size) + ")";
-    }
-    if (!m_readError.empty()) {
+    if (!m_reader.ReadAll()) {
         SectorCount failed;
-        failed.error = m_readError;
+        failed.error = m_reader.ReadError();
         return failed;
     }
     return m_counter.Finish();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "disc/StreamFile.h"
 #include "media/StartCodes.h"
 
 #include <cstddef>
@@ -15,8 +16,14 @@ namespace corvane::disc {
 struct SectorCount
 {
     std::int64_t sectors = 0;
+    /// The bytes of the largest pack: up to the next pack or to the end of the zero bytes that pad it,
+    /// or of its last packet. 2048 when the multiplexer made packs for a DVD (each still takes a whole
+    /// sector here).
+    std::int64_t largestPackBytes = 0;
     std::string error; ///< empty when the stream can be authored
 };
+
+class StreamFactsReader;
 
 /// Counts the sectors of a VideoCD stream as the authoring tool lays it out, from its bytes handed
 /// over piece by piece (a piece may end anywhere).
@@ -33,13 +40,15 @@ struct SectorCount
 /// or another start code is an error naming its byte offset: the authoring tool would refuse the file
 /// or drop the rest of it after a warning. A stream without a pack is refused too. Counting stops at
 /// the first error.
-class VcdSectorCounter
+class VcdSectorCounter : public PieceSink
 {
 public:
+    /// Hands each packet's payload to `facts` as well (none: to nobody).
+    void Observe(StreamFactsReader* facts) { m_facts = facts; }
     /// The next bytes of the stream. False once the stream is refused.
-    bool Add(std::string_view bytes);
+    bool Add(std::string_view bytes) override;
     /// The next `count` bytes of the stream, all zero (a hole of a sparse file), taken in one step.
-    bool AddZeros(std::int64_t count);
+    bool AddZeros(std::int64_t count) override;
     /// The stream has ended: its sectors, or why it cannot be authored.
     SectorCount Finish();
 
@@ -54,8 +63,10 @@ private:
     bool ClosePack();
     bool EndsWhole();
     bool Fail(std::int64_t offset, const std::string& why);
+    void PayloadZeros(std::int64_t count);
 
     SectorCount m_count;
+    StreamFactsReader* m_facts = nullptr;
     bool m_failed = false;
     std::int64_t m_pos = 0;         // offset of the next byte handed over
     std::int64_t m_skip = 0;        // payload bytes of the current packet not yet passed
@@ -70,40 +81,30 @@ private:
     bool m_ended = false; // an end code stands in the open pack: no packet may follow
     bool m_anyPack = false;
     std::int64_t m_packStart = 0;       // where the open pack's header begins
+    std::int64_t m_packReach = 0;       // where the open pack's bytes end so far
     std::int64_t m_endCodeOutside = -1; // an end code behind the last pack: nothing may follow it
 };
 
 /// Counts the sectors of a whole stream held in memory.
 SectorCount CountVcdSectors(std::string_view stream);
 
-/// Reads an open regular file of `size` bytes (its size when it was opened) with plain reads, a block
-/// at a time, and counts its sectors: memory stays at one block whatever the file's size, and a hole of
-/// a sparse file is counted as zero bytes without being read. A file that gets shorter or longer while
-/// it is read, or a failing read, is a read error. Reading stops at the stream's first error.
+/// Reads an open regular file of `size` bytes with a `StreamFileReader` and counts its sectors.
 class VcdFileReader
 {
 public:
-    static constexpr std::size_t kBlockBytes = 1 << 20;
+    static constexpr std::size_t kBlockBytes = StreamFileReader::kBlockBytes;
 
     VcdFileReader(int fd, std::int64_t size, std::size_t blockBytes = kBlockBytes);
 
     /// Reads the next block, or passes over the next hole. False when nothing is left to read.
-    bool Step();
+    bool Step() { return m_reader.Step(); }
     /// Steps to the end, then gives the count; ReadError() tells whether the file could be read.
     SectorCount Finish();
-    const std::string& ReadError() const { return m_readError; }
+    const std::string& ReadError() const { return m_reader.ReadError(); }
 
 private:
-    bool Done() const;
-
-    int m_fd;
-    std::int64_t m_size;
-    std::int64_t m_pos = 0;
-    std::int64_t m_dataEnd = 0; // where the data read from m_pos on ends (a hole or the file's end)
-    std::vector<char> m_block;
     VcdSectorCounter m_counter;
-    bool m_streamRefused = false;
-    std::string m_readError;
+    StreamFileReader m_reader;
 };
 
 } // namespace corvane::disc
