@@ -5,7 +5,6 @@
 #include "core/NumberText.h"
 #include "core/Plan.h"
 #include "core/ProbeAnswer.h"
-#include "core/Utf8.h"
 #include "disc/DvdVideoImage.h"
 #include "disc/MediaPresets.h"
 #include "disc/PlanSummary.h"

@@ -269,6 +269,15 @@ void HeadlessView::SetAccessibleName(std::string_view name, const AccessibleName
     State(name).accessible = accessible;
 }
 
+std::string HeadlessView::AccessibleDescription(std::string_view name) const
+{
+    const ControlState& state = State(name);
+    if (state.description.empty() || state.accessibleDescription.empty()) {
+        return state.description + state.accessibleDescription;
+    }
+    return state.description + "\n" + state.accessibleDescription;
+}
+
 void HeadlessView::SetAccessibleDescription(std::string_view name, std::string_view description)
 {
     State(name).accessibleDescription = description;

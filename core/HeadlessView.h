@@ -107,7 +107,9 @@ public:
     void SetClipboardText(std::string text) { m_clipboard = std::move(text); }
     /// What a screen reader would be told of a control.
     const AccessibleName& AccessibleNameOf(std::string_view name) const { return State(name).accessible; }
-    const std::string& AccessibleDescription(std::string_view name) const { return State(name).accessibleDescription; }
+    /// What a screen reader reads of it: its description (a slot's title), then its balloon text, lines
+    /// apart.
+    std::string AccessibleDescription(std::string_view name) const;
 
 private:
     struct ControlState

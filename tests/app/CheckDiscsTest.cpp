@@ -159,7 +159,7 @@ TEST(CheckDiscs, NamesAreEscapedInTheTableAndTheWarnings)
     const std::string name = "new\nline \x1B[31mred\xFF.mpg";
     WriteBytes(folder / name, VcdStream({{0xE0, kMpeg1None, kMpeg1Video}}));
     const CheckRun run = Check({"--target", "svcd", (folder / name).string()});
-    const std::string escaped = "new\\nline \\x1B[31mred\\xFF.mpg";
+    const std::string escaped = "new\\nline \\x1b[31mred\\xff.mpg";
     EXPECT_NE(run.out.find(escaped + "\n"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find(escaped + ": "), std::string::npos) << run.err;
     for (const std::string& text : {run.out, run.err}) {

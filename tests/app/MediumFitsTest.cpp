@@ -267,9 +267,10 @@ TEST_F(FitScript, AuthoringExactAnswersWithTheImageOrPlansNothing)
             << options;
     }
     run = Fit(Args("--authoring-exact --target svcd --json --media-size 9", 20));
-    EXPECT_EQ(run.exitCode, 3) << "20 × (750 + 150) + 450 sectors on 4608";
+    // An SVCD pads no track up to 75 sectors a second: the 224 kbps of audio of 10 s take 126 sectors.
+    EXPECT_EQ(run.exitCode, 3) << "20 × (126 + 150) + 450 sectors on 4608";
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("authored SVCD image fit the disc: at 0 kbps it takes 18450 sectors"), std::string::npos)
+    EXPECT_NE(run.err.find("authored SVCD image fit the disc: at 0 kbps it takes 5970 sectors"), std::string::npos)
         << run.err;
 }
 

@@ -366,7 +366,8 @@ TEST(ShortOfRoom, ATrackThatDoesNotFitIsMarkedWithItsRate)
             EXPECT_EQ(view.Text(video), "-938360");
             EXPECT_TRUE(view.Warned(video));
             // The size stays the plan's figure; the mark tells it apart.
-            EXPECT_EQ(view.Text(size), SizeLabelText(h.form.Plan().Tracks[static_cast<std::size_t>(row[0] - '0')].SizeMB));
+            EXPECT_EQ(view.Text(size),
+                      SizeLabelText(h.form.Plan().Tracks[static_cast<std::size_t>(row[0] - '0')].SizeMB));
             EXPECT_TRUE(view.Warned(size));
         }
         // The fixed track and a row without length show as always.

@@ -203,15 +203,20 @@ void KeyboardTest::upAndDownStepTheCommonAudioRate()
 
 void KeyboardTest::aSlotButtonReachedByTabShowsItsTitle()
 {
-    f.prompts.Input("Disc 2,True");
-    QTest::mouseClick(f.Find<QPushButton>("CmdSave(2)"), Qt::LeftButton);
     auto* save = f.Find<QPushButton>("CmdSave(2)");
     const auto description = [save] {
         return QAccessible::queryAccessibleInterface(save)->text(QAccessible::Description);
     };
-    QCOMPARE(description(), QStringLiteral("Disc 2"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(f.Find<QPushButton>("CmdLoad(2)"))->text(QAccessible::Description),
-             QStringLiteral("Disc 2"));
+    // A screen reader reads the slot's title, then the button's balloon text.
+    const QString balloon = description();
+    QVERIFY(!balloon.isEmpty());
+    const QString titled = QStringLiteral("Disc 2\n") + balloon;
+    f.prompts.Input("Disc 2,True");
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(description(), titled);
+    QVERIFY(QAccessible::queryAccessibleInterface(f.Find<QPushButton>("CmdLoad(2)"))
+                ->text(QAccessible::Description)
+                .startsWith(QStringLiteral("Disc 2\n")));
 
     f.Find<QPushButton>("CmdSave(1)")->setFocus();
     QTest::keyClick(Focus(), Qt::Key_Tab);
@@ -222,10 +227,10 @@ void KeyboardTest::aSlotButtonReachedByTabShowsItsTitle()
     // Ctrl brings up slot 12 in the column, which is empty: its tip goes, and comes back with slot 2.
     KeyToWindow(true, Qt::Key_Control, Qt::NoModifier);
     QCOMPARE(save->text(), QStringLiteral("12"));
-    QCOMPARE(description(), QString());
+    QCOMPARE(description(), balloon);
     QTRY_VERIFY(!QToolTip::isVisible());
     KeyToWindow(false, Qt::Key_Control, Qt::ControlModifier);
-    QCOMPARE(description(), QStringLiteral("Disc 2"));
+    QCOMPARE(description(), titled);
     QTRY_COMPARE(QToolTip::text(), QStringLiteral("Disc 2"));
 }
 

@@ -349,7 +349,7 @@ public:
             }
             const std::string_view array = core::ArrayNameOf(name);
             if (array == core::ControlArray("CmdSave").Name() || array == core::ControlArray("CmdLoad").Name()) {
-                differ(name + " description", h.Description(name),
+                differ(name + " description", h.AccessibleDescription(name),
                        q.Widget(name)->accessibleDescription().toStdString());
             }
         }
