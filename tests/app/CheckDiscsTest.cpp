@@ -22,7 +22,7 @@ struct CheckRun
     std::string err;
 };
 
-CheckRun Check(std::vector<std::string> args)
+CheckRun Check(const std::vector<std::string>& args)
 {
     std::ostringstream out;
     std::ostringstream err;

@@ -73,7 +73,7 @@ inline std::string VcdStream(const std::vector<PacketSpec>& packets, std::size_t
 inline std::string DvdStream(const std::vector<PacketSpec>& packets)
 {
     const std::string header = Bytes({0, 0, 1, 0xBA, 0x44, 0, 4, 0, 4, 1, 1, 0x89, 0xC3, 0xF8});
-    const auto filled = [](std::string pack, int stream) {
+    const auto filled = [](const std::string& pack, int stream) {
         return pack + PesPacket({stream, "", std::string(2048 - pack.size() - 6, '\0')});
     };
     std::string stream = filled(header + PesPacket({0xBB, "", std::string(12, '\x55')}), 0xBF);

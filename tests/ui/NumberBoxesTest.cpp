@@ -355,7 +355,7 @@ void NumberBoxesTest::selectedOptionsStandOut()
     const auto faceOf = [](QPushButton* button) {
         const QImage image = button->grab().toImage();
         const double ratio = image.devicePixelRatio();
-        return image.pixelColor(static_cast<int>(4 * ratio), static_cast<int>(button->height() / 2 * ratio));
+        return image.pixelColor(static_cast<int>(4 * ratio), static_cast<int>(button->height() / 2.0 * ratio));
     };
     const auto textContrast = [](QPushButton* button, const QColor& face) {
         const QImage image = button->grab().toImage();
