@@ -156,7 +156,9 @@ std::optional<CheckedFile> CheckFile(const std::string& path, disc::Medium mediu
         return std::nullopt;
     }
     file.facts = facts.Facts();
-    if (const auto seconds = core::ProbeAnswerSeconds(media::ProbeMediaLength(path))) {
+    // The seconds are a view into the answer: it must outlive them.
+    const std::string answer = media::ProbeMediaLength(path);
+    if (const auto seconds = core::ProbeAnswerSeconds(answer)) {
         file.seconds = core::ReadNumber(*seconds);
     }
     return file;

@@ -127,7 +127,9 @@ bool ReadTracks(FitArguments& fit, FitRun& run)
 bool MeasureFiles(FitArguments& fit, FitRun& run)
 {
     for (std::size_t i = 0; i < run.files.size(); ++i) {
-        const auto seconds = core::ProbeAnswerSeconds(media::ProbeMediaLength(run.resolvedFiles[i]));
+        // The seconds are a view into the answer: it must outlive them.
+        const std::string answer = media::ProbeMediaLength(run.resolvedFiles[i]);
+        const auto seconds = core::ProbeAnswerSeconds(answer);
         if (!seconds || core::ReadNumber(*seconds) <= 0) {
             return Failed(run, kExitFile, EscapeForTerminal(run.files[i]) + ": cannot be measured; nothing planned");
         }
