@@ -28,7 +28,6 @@ constexpr std::int64_t kUdfFolderHead = 40;         // the parent's identifier
 constexpr std::int64_t kUdfFileIdentifier = 52;
 // The disc's information file and its backup lie in a space of at least this many sectors.
 constexpr std::int64_t kVideoManagerMinSectors = 32;
-constexpr std::int64_t kNoVobu = -1;
 
 std::int64_t Sectors(std::int64_t bytes)
 {
