@@ -1,5 +1,6 @@
 #include "disc/FfmpegArguments.h"
 
+#include "disc/PictureShape.h"
 #include "disc/Targets.h"
 
 #include <algorithm>
@@ -77,6 +78,40 @@ void AddVideo(std::vector<std::string>& args, const ModeFacts& facts, const Sour
                              "-minrate", bits, "-maxrate", bits, "-bufsize", buffer});
 }
 
+// The inputs and what is taken of them: the file's first pictures and sound; for a source without sound
+// whose track has an audio rate, endless silence from ffmpeg's own source instead, cut where the
+// pictures end (players and authoring tools expect a sound stream).
+void AddInputs(std::vector<std::string>& args, const ModeFacts& facts, const EncodeTrack& track)
+{
+    args.insert(args.end(), {"-i", "file:" + track.input});
+    if (track.pictures.hasAudio || track.audioKbps == 0) {
+        args.insert(args.end(), {"-map", "0:v:0?", "-map", "0:a:0?"});
+        return;
+    }
+    args.insert(args.end(), {"-f", "lavfi", "-i",
+                             "anullsrc=channel_layout=stereo:sample_rate=" + std::to_string(facts.audioSampleRate),
+                             "-map", "0:v:0?", "-map", "1:a:0", "-shortest"});
+}
+
+// A mode of fixed picture size takes the source letterboxed or pillarboxed, in display aspect, and
+// flags the aspect it is shown at; other modes keep the source's picture and its sample aspect.
+void AddPictureShape(std::vector<std::string>& args, const ModeFacts& facts, const SourcePictures& pictures)
+{
+    const std::span<const Aspect> aspects = FlaggedAspects(facts.mode);
+    if (!pictures.hasVideo || aspects.empty()) {
+        return;
+    }
+    const bool pal = IsPal(pictures);
+    PictureSize target = pal ? kVcdPictures[0] : kVcdPictures[1];
+    if (const auto& fixed = pal ? facts.palPictures : facts.ntscPictures) {
+        target = {fixed->width, fixed->height};
+    }
+    const PictureFit fit = FitPicture(
+        {pictures.width, pictures.height, pictures.sampleAspectNum, pictures.sampleAspectDen}, target, aspects);
+    args.insert(args.end(), {"-vf", PictureFilter(fit), "-aspect",
+                             std::to_string(fit.aspect.num) + ":" + std::to_string(fit.aspect.den)});
+}
+
 } // namespace
 
 std::int64_t AimedVideoBits(int mode, bool kilo1024, const EncodeTrack& track)
@@ -105,8 +140,9 @@ std::vector<std::string> FfmpegArguments(int mode, bool kilo1024, const EncodeTr
 {
     const ModeFacts& facts = FactsOfMode(mode);
     const std::string bits = std::to_string(AimedVideoBits(mode, kilo1024, track));
-    std::vector<std::string> args{"-nostdin", "-hide_banner", "-loglevel", "error",  "-n",  "-i", "file:" + track.input,
-                                  "-map",     "0:v:0?",       "-map",      "0:a:0?", "-sn", "-dn"};
+    std::vector<std::string> args{"-nostdin", "-hide_banner", "-loglevel", "error", "-n"};
+    AddInputs(args, facts, track);
+    args.insert(args.end(), {"-sn", "-dn"});
     if (!facts.ffmpegTarget.empty()) {
         // The target sets the picture size and rate, the audio's sample rate and the muxer; the ":v"
         // options win over its standard video rate, where plain -maxrate would not.
@@ -119,6 +155,7 @@ std::vector<std::string> FfmpegArguments(int mode, bool kilo1024, const EncodeTr
     } else if (track.pictures.hasVideo) {
         AddVideo(args, facts, track.pictures, bits);
     }
+    AddPictureShape(args, facts, track.pictures);
     if (!track.pictures.hasVideo) {
         args.emplace_back("-vn");
     }
