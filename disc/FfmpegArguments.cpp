@@ -51,11 +51,14 @@ std::string SizeText(int width, int height)
     return std::to_string(width) + "x" + std::to_string(height);
 }
 
-// Even sizes within what the codecs take; 16 at least.
-std::string SourceSizeText(const SourcePictures& pictures, int largest)
+// Even sizes within what the codecs take, 16 at least; square picture elements where the codec cannot
+// flag the source's own.
+std::string SourceSizeText(const SourcePictures& pictures, const ModeFacts& facts)
 {
-    const auto even = [largest](int value) { return std::clamp(value - value % 2, 16, largest); };
-    return SizeText(even(pictures.width), even(pictures.height));
+    const PictureSize size =
+        KeptPictureSize({pictures.width, pictures.height, pictures.sampleAspectNum, pictures.sampleAspectDen},
+                        facts.videoCodec == "mpeg1video", facts.largestSide);
+    return SizeText(size.width, size.height);
 }
 
 std::string AudioText(double kbps)
@@ -68,7 +71,7 @@ void AddVideo(std::vector<std::string>& args, const ModeFacts& facts, const Sour
               const std::string& bits)
 {
     PictureRate rate = MpegRate(pictures);
-    std::string size = SourceSizeText(pictures, facts.largestSide);
+    std::string size = SourceSizeText(pictures, facts);
     if (const auto& fixed = IsPal(pictures) ? facts.palPictures : facts.ntscPictures) {
         rate = fixed->rate;
         size = SizeText(fixed->width, fixed->height);

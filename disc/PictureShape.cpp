@@ -31,6 +31,26 @@ double AsDouble(Aspect aspect)
     return static_cast<double>(aspect.num) / aspect.den;
 }
 
+// MPEG-1's picture element shapes, height over width; MPEG-2's display aspects besides square elements.
+constexpr std::array<double, 14> kMpeg1ElementShapes{1.0,    0.6735, 0.7031, 0.7615, 0.8055, 0.8437, 0.8935,
+                                                     0.9157, 0.9815, 1.0255, 1.0695, 1.0950, 1.1575, 1.2015};
+constexpr std::array<double, 3> kMpeg2DisplayAspects{4.0 / 3, 16.0 / 9, 2.21};
+
+// Within 1 %.
+bool Near(double value, double wanted)
+{
+    return std::fabs(value / wanted - 1) < 0.01;
+}
+
+// The width over the height of one picture element; 1 when unknown.
+double ElementShape(const SourceShape& source)
+{
+    if (source.sampleAspectNum <= 0 || source.sampleAspectDen <= 0) {
+        return 1;
+    }
+    return static_cast<double>(source.sampleAspectNum) / source.sampleAspectDen;
+}
+
 } // namespace
 
 PictureFit FitPicture(const SourceShape& source, PictureSize target, std::span<const Aspect> aspects)
@@ -70,6 +90,42 @@ std::string PictureFilter(const PictureFit& fit)
             ",pad=" + text(fit.target.width) + ":" + text(fit.target.height) + ":" + text(fit.x) + ":" + text(fit.y);
     }
     return filter + ",setdar=" + text(fit.aspect.num) + "/" + text(fit.aspect.den);
+}
+
+bool CodecFlagsShape(const SourceShape& source, bool mpeg1)
+{
+    const double element = ElementShape(source);
+    if (Near(element, 1)) {
+        return true;
+    }
+    if (mpeg1) {
+        return std::any_of(kMpeg1ElementShapes.begin(), kMpeg1ElementShapes.end(),
+                           [element](double shape) { return Near(element, 1 / shape); });
+    }
+    if (source.width <= 0 || source.height <= 0) {
+        return false;
+    }
+    const double display = element * source.width / source.height;
+    return std::any_of(kMpeg2DisplayAspects.begin(), kMpeg2DisplayAspects.end(),
+                       [display](double aspect) { return Near(display, aspect); });
+}
+
+PictureSize KeptPictureSize(const SourceShape& source, bool mpeg1, int largest)
+{
+    const auto even = [largest](int value) { return std::clamp(value - value % 2, 16, largest); };
+    if (source.width <= 0 || source.height <= 0 || CodecFlagsShape(source, mpeg1)) {
+        return {even(source.width), even(source.height)};
+    }
+    const double display = ElementShape(source) * source.width / source.height;
+    double width = source.height * display;
+    double height = source.height;
+    // A side past the largest brings both down, keeping the aspect.
+    const double over = std::max(width, height) / largest;
+    if (over > 1) {
+        width /= over;
+        height /= over;
+    }
+    return {std::max(Even(width, largest), 16), std::max(Even(height, largest), 16)};
 }
 
 std::span<const Aspect> FlaggedAspects(core::MpegMode mode)

@@ -52,6 +52,17 @@ PictureFit FitPicture(const SourceShape& source, PictureSize target, std::span<c
 /// the picture fills the target.
 std::string PictureFilter(const PictureFit& fit);
 
+/// Whether the video codec can flag the source's picture elements within 1 % of their shape: MPEG-1 by
+/// its 14 element shapes (height over width 1.0, 0.6735, 0.7031 for 16:9 PAL, ... 1.2015), MPEG-2 by
+/// square elements or a display aspect of 4:3, 16:9 or 2.21:1. A source of unknown shape is square.
+bool CodecFlagsShape(const SourceShape& source, bool mpeg1);
+
+/// The picture size of a mode that keeps the source's size: the source's, made even and within 16 and
+/// `largest` on each side; but where the codec cannot flag the source's shape, the size that shows the
+/// same display aspect in square elements (the source's height, the width to match, within `largest`),
+/// which both codecs flag exactly.
+PictureSize KeptPictureSize(const SourceShape& source, bool mpeg1, int largest);
+
 /// The display aspects a mode's fixed picture can be flagged as: 4:3 for a VideoCD, 4:3 and 16:9 for an
 /// SVCD; none for a mode that keeps the source's own picture size and sample aspect.
 std::span<const Aspect> FlaggedAspects(core::MpegMode mode);

@@ -77,6 +77,34 @@ TEST(FitPicture, LetterboxesAndPillarboxesInDisplayAspect)
     }
 }
 
+TEST(KeptPictureSize, SquareElementsWhereTheCodecCannotFlagTheSource)
+{
+    struct Case
+    {
+        const char* what;
+        SourceShape source;
+        bool mpeg1;
+        PictureSize size;
+    };
+    const Case cases[] = {
+        {"square 2.35:1", {1920, 816, 1, 1}, false, {1920, 816}},
+        {"an odd height is made even", {320, 241, 0, 0}, true, {320, 240}},
+        {"16:9 PAL elements: both codecs flag them", {720, 576, 64, 45}, true, {720, 576}},
+        {"16:9 PAL elements in MPEG-2", {720, 576, 64, 45}, false, {720, 576}},
+        {"16:9 NTSC elements in MPEG-1", {720, 480, 32, 27}, true, {720, 480}},
+        {"4:3 PAL elements in MPEG-2", {720, 576, 16, 15}, false, {720, 576}},
+        {"4:3 PAL elements, 2.4 % off MPEG-1's nearest", {720, 576, 16, 15}, true, {768, 576}},
+        {"4:3 NTSC elements in MPEG-1", {720, 480, 8, 9}, true, {640, 480}},
+        {"anamorphic 2.35:1, no MPEG-2 flag", {720, 576, 188, 100}, false, {1354, 576}},
+        {"too wide for the codec: both sides scaled", {3840, 2160, 4, 3}, false, {4094, 1728}},
+    };
+    for (const Case& c : cases) {
+        const PictureSize size = KeptPictureSize(c.source, c.mpeg1, 4094);
+        EXPECT_EQ(size.width, c.size.width) << c.what;
+        EXPECT_EQ(size.height, c.size.height) << c.what;
+    }
+}
+
 // Whether `args` hold `part` as consecutive arguments.
 bool Holds(const std::vector<std::string>& args, const std::vector<std::string>& part)
 {
@@ -105,6 +133,7 @@ TEST(FfmpegArguments, DiscsGetTheirPictureShapeOtherModesKeepTheSource)
     for (const int keepsSize : {2, 3, 4}) {
         args = FfmpegArguments(keepsSize, false, svcd, "/out/b.mpg");
         EXPECT_EQ(std::count(args.begin(), args.end(), "-vf"), 0) << Joined(args);
+        EXPECT_TRUE(Holds(args, {"-s", "720x576"})) << Joined(args);
     }
 }
 

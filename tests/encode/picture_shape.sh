@@ -2,6 +2,7 @@
 # Pictures of every shape and a source without sound, encoded with the scripts `fit --ffmpeg` writes:
 #   the display aspect ffprobe reads is the disc's flag (4:3 on a VideoCD; 4:3 or 16:9 on an SVCD),
 #   and the black bars of a decoded picture have the rows (or columns) that keep the source's shape;
+#   the modes that keep the source's size show its display aspect;
 #   a source without sound gets a silent track on a disc, which vcdimager -t vcd2 takes without a
 #   warning, and is planned without audio on a hard disk.
 # Usage: picture_shape.sh PATH/TO/mpeg-corvane-cli
@@ -30,6 +31,8 @@ clip four.mkv 640x480 25 yes
 clip anamorphic.mkv 720x576 25 yes 64/45
 clip portrait.mkv 360x640 25 yes
 clip cinema.mkv 470x200 25 yes
+clip pal43.mkv 720x576 25 yes 16/15
+clip scope.mkv 720x576 25 yes 188/100
 clip mute.mkv 640x360 30000/1001 no
 
 # encode NAME fit-arguments...: the script of `fit --ffmpeg` into NAME/, run with one thread.
@@ -109,6 +112,17 @@ if encode svcd --target svcd --media-size 700 -- wide.mkv@2000 four.mkv@2000 ana
     shape svcd/cinema.mpg 16/9 70 70 0 0
     shape svcd/mute.mpg 16/9 0 0 0 0
     silent svcd/mute.mpg
+fi
+
+# Modes that keep the source's size keep its shape too: in square elements where the codec has no flag
+# for the source's (MPEG-1 none for 4:3 PAL elements, MPEG-2 none for 2.35:1).
+if encode mpeg1 --target hdd --mode mpeg1 --media-size 700 -- anamorphic.mkv@3000 pal43.mkv@3000; then
+    shape mpeg1/anamorphic.mpg 16/9 0 0 0 0
+    shape mpeg1/pal43.mpg 4/3 0 0 0 0
+fi
+if encode mpeg2 --target hdd --mode mpeg2 --media-size 700 -- pal43.mkv@3000 scope.mkv@3000; then
+    shape mpeg2/pal43.mpg 4/3 0 0 0 0
+    shape mpeg2/scope.mpg 2.35 0 0 0 0
 fi
 
 # On a hard disk the source without sound is planned without audio.
