@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdint>
 
 namespace corvane::disc {
 
@@ -59,11 +58,7 @@ PictureFit FitPicture(const SourceShape& source, PictureSize target, std::span<c
     if (source.width <= 0 || source.height <= 0 || target.width <= 0 || target.height <= 0) {
         return fit;
     }
-    const bool knownShape = source.sampleAspectNum > 0 && source.sampleAspectDen > 0;
-    const std::int64_t sampleNum = knownShape ? source.sampleAspectNum : 1;
-    const std::int64_t sampleDen = knownShape ? source.sampleAspectDen : 1;
-    const double display =
-        static_cast<double>(source.width * sampleNum) / static_cast<double>(source.height * sampleDen);
+    const double display = ElementShape(source) * source.width / source.height;
     // The flag that leaves the least of the picture black: the nearest by ratio.
     for (const Aspect aspect : aspects) {
         if (std::fabs(std::log(display / AsDouble(aspect))) < std::fabs(std::log(display / AsDouble(fit.aspect)))) {
