@@ -124,6 +124,28 @@ bool ReadTracks(FitArguments& fit, FitRun& run)
     return true;
 }
 
+// A file with pictures and no sound: on a hard disk it is planned without audio, unless its track
+// names a rate; on a disc the script gives it a silent track at the planned rate, which players and
+// authoring tools expect.
+void PlanMissingSound(FitArguments& fit, FitRun& run, std::size_t i)
+{
+    const disc::SourcePictures& source = run.pictures[i];
+    if (!source.hasVideo || source.hasAudio) {
+        return;
+    }
+    const std::string name = EscapeForTerminal(run.files[i]);
+    if (fit.plan.target.value_or(0) != static_cast<int>(core::MediaFormat::HDD)) {
+        const auto& rate = fit.plan.tracks[i].audio ? fit.plan.tracks[i].audio : fit.plan.audio;
+        if (rate && core::ReadNumber(*rate) == 0) {
+            return; // no audio planned: none is made
+        }
+        run.notes.push_back("note: " + name + " has no audio: the script gives it a silent track at the planned rate");
+    } else if (!fit.plan.tracks[i].audio) {
+        fit.plan.tracks[i].audio = "0";
+        run.notes.push_back("note: " + name + " has no audio: planned with audio 0 kbps");
+    }
+}
+
 bool MeasureFiles(FitArguments& fit, FitRun& run)
 {
     for (std::size_t i = 0; i < run.files.size(); ++i) {
@@ -138,11 +160,10 @@ bool MeasureFiles(FitArguments& fit, FitRun& run)
                           EscapeForTerminal(run.files[i]) + ": longer than a track can be (99999.99 s)");
         }
         fit.plan.tracks[i].length = *seconds;
-        if (fit.ffmpeg) {
-            const media::StreamFormat format = media::ProbeStreamFormat(run.resolvedFiles[i]);
-            run.pictures.push_back(
-                {format.hasVideo, format.width, format.height, format.frameRateNum, format.frameRateDen});
-        }
+        const media::StreamFormat format = media::ProbeStreamFormat(run.resolvedFiles[i]);
+        run.pictures.push_back({format.hasVideo, format.width, format.height, format.frameRateNum, format.frameRateDen,
+                                format.sampleAspectNum, format.sampleAspectDen, format.hasAudio, format.audioChannels});
+        PlanMissingSound(fit, run, i);
     }
     return true;
 }

@@ -47,7 +47,7 @@ struct FitRun
     std::string error;                          ///< why, then
     std::vector<std::string> files;             ///< the files as named, without :AUDIO and @VIDEO
     std::vector<std::string> resolvedFiles;     ///< each as the file system resolves it
-    std::vector<disc::SourcePictures> pictures; ///< with --ffmpeg
+    std::vector<disc::SourcePictures> pictures; ///< each file's pictures and sound
     std::string outDir;                         ///< with --ffmpeg, resolved
     std::set<std::string> takenNames;           ///< the names in it
     std::vector<std::string> notes;             ///< lines for the error stream, before the plan

@@ -1,5 +1,6 @@
 #include "disc/FfmpegArguments.h"
 
+#include "disc/PictureShape.h"
 #include "disc/Targets.h"
 
 #include <algorithm>
@@ -50,11 +51,14 @@ std::string SizeText(int width, int height)
     return std::to_string(width) + "x" + std::to_string(height);
 }
 
-// Even sizes within what the codecs take; 16 at least.
-std::string SourceSizeText(const SourcePictures& pictures, int largest)
+// Even sizes within what the codecs take, 16 at least; square picture elements where the codec cannot
+// flag the source's own.
+std::string SourceSizeText(const SourcePictures& pictures, const ModeFacts& facts)
 {
-    const auto even = [largest](int value) { return std::clamp(value - value % 2, 16, largest); };
-    return SizeText(even(pictures.width), even(pictures.height));
+    const PictureSize size =
+        KeptPictureSize({pictures.width, pictures.height, pictures.sampleAspectNum, pictures.sampleAspectDen},
+                        facts.videoCodec == "mpeg1video", facts.largestSide);
+    return SizeText(size.width, size.height);
 }
 
 std::string AudioText(double kbps)
@@ -67,7 +71,7 @@ void AddVideo(std::vector<std::string>& args, const ModeFacts& facts, const Sour
               const std::string& bits)
 {
     PictureRate rate = MpegRate(pictures);
-    std::string size = SourceSizeText(pictures, facts.largestSide);
+    std::string size = SourceSizeText(pictures, facts);
     if (const auto& fixed = IsPal(pictures) ? facts.palPictures : facts.ntscPictures) {
         rate = fixed->rate;
         size = SizeText(fixed->width, fixed->height);
@@ -75,6 +79,40 @@ void AddVideo(std::vector<std::string>& args, const ModeFacts& facts, const Sour
     const std::string buffer = std::to_string(facts.bufferBits);
     args.insert(args.end(), {"-c:v", std::string(facts.videoCodec), "-r", RateText(rate), "-s", size, "-b:v", bits,
                              "-minrate", bits, "-maxrate", bits, "-bufsize", buffer});
+}
+
+// The inputs and what is taken of them: the file's first pictures and sound; for a source without sound
+// whose track has an audio rate, endless silence from ffmpeg's own source instead, cut where the
+// pictures end (players and authoring tools expect a sound stream).
+void AddInputs(std::vector<std::string>& args, const ModeFacts& facts, const EncodeTrack& track)
+{
+    args.insert(args.end(), {"-i", "file:" + track.input});
+    if (track.pictures.hasAudio || track.audioKbps == 0) {
+        args.insert(args.end(), {"-map", "0:v:0?", "-map", "0:a:0?"});
+        return;
+    }
+    args.insert(args.end(), {"-f", "lavfi", "-i",
+                             "anullsrc=channel_layout=stereo:sample_rate=" + std::to_string(facts.audioSampleRate),
+                             "-map", "0:v:0?", "-map", "1:a:0", "-shortest"});
+}
+
+// A mode of fixed picture size takes the source letterboxed or pillarboxed, in display aspect, and
+// flags the aspect it is shown at; other modes keep the source's picture and its sample aspect.
+void AddPictureShape(std::vector<std::string>& args, const ModeFacts& facts, const SourcePictures& pictures)
+{
+    const std::span<const Aspect> aspects = FlaggedAspects(facts.mode);
+    if (!pictures.hasVideo || aspects.empty()) {
+        return;
+    }
+    const bool pal = IsPal(pictures);
+    PictureSize target = pal ? kVcdPictures[0] : kVcdPictures[1];
+    if (const auto& fixed = pal ? facts.palPictures : facts.ntscPictures) {
+        target = {fixed->width, fixed->height};
+    }
+    const PictureFit fit = FitPicture(
+        {pictures.width, pictures.height, pictures.sampleAspectNum, pictures.sampleAspectDen}, target, aspects);
+    args.insert(args.end(), {"-vf", PictureFilter(fit), "-aspect",
+                             std::to_string(fit.aspect.num) + ":" + std::to_string(fit.aspect.den)});
 }
 
 } // namespace
@@ -105,8 +143,9 @@ std::vector<std::string> FfmpegArguments(int mode, bool kilo1024, const EncodeTr
 {
     const ModeFacts& facts = FactsOfMode(mode);
     const std::string bits = std::to_string(AimedVideoBits(mode, kilo1024, track));
-    std::vector<std::string> args{"-nostdin", "-hide_banner", "-loglevel", "error",  "-n",  "-i", "file:" + track.input,
-                                  "-map",     "0:v:0?",       "-map",      "0:a:0?", "-sn", "-dn"};
+    std::vector<std::string> args{"-nostdin", "-hide_banner", "-loglevel", "error", "-n"};
+    AddInputs(args, facts, track);
+    args.insert(args.end(), {"-sn", "-dn"});
     if (!facts.ffmpegTarget.empty()) {
         // The target sets the picture size and rate, the audio's sample rate and the muxer; the ":v"
         // options win over its standard video rate, where plain -maxrate would not.
@@ -119,6 +158,7 @@ std::vector<std::string> FfmpegArguments(int mode, bool kilo1024, const EncodeTr
     } else if (track.pictures.hasVideo) {
         AddVideo(args, facts, track.pictures, bits);
     }
+    AddPictureShape(args, facts, track.pictures);
     if (!track.pictures.hasVideo) {
         args.emplace_back("-vn");
     }

@@ -8,7 +8,7 @@
 
 namespace corvane::disc {
 
-/// The pictures of a file to encode, as the probe found them.
+/// The pictures and the sound of a file to encode, as the probe found them.
 struct SourcePictures
 {
     bool hasVideo = false;
@@ -16,6 +16,10 @@ struct SourcePictures
     int height = 0;
     int frameRateNum = 0; ///< 0 when unknown
     int frameRateDen = 0;
+    int sampleAspectNum = 0; ///< the shape of a picture element; 0/0 when unknown (square)
+    int sampleAspectDen = 0;
+    bool hasAudio = true;
+    int audioChannels = 0; ///< 0 when unknown
 };
 
 /// One file to encode at its planned rates.
@@ -40,8 +44,10 @@ bool Mp2Takes(double kbps);
 
 /// ffmpeg's arguments (after the program's name) that encode `track` in mode `mode` into `output`, an
 /// absolute path: input and output as "file:" URLs, so that no name is read as an option or a
-/// protocol; constant bitrate at the aimed rate; the picture size and rate made valid for the mode;
-/// MP2 audio at the track's rate, or none for 0; ffmpeg never overwrites.
+/// protocol; constant bitrate at the aimed rate; the picture size and rate made valid for the mode,
+/// and for a mode of fixed picture size the source letterboxed or pillarboxed into it, never stretched;
+/// MP2 audio at the track's rate, or none for 0, and a silent track at that rate for a source without
+/// sound (a second input, the encode ending with the pictures); ffmpeg never overwrites.
 std::vector<std::string> FfmpegArguments(int mode, bool kilo1024, const EncodeTrack& track, const std::string& output);
 
 } // namespace corvane::disc

@@ -49,7 +49,7 @@ StreamFormat ProbeStreamFormat(const std::string& path)
     if (avformat_find_stream_info(context, nullptr) >= 0) {
         const int video = av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         if (video >= 0) {
-            const AVStream* stream = context->streams[video];
+            AVStream* stream = context->streams[video];
             format.hasVideo = true;
             format.width = stream->codecpar->width;
             format.height = stream->codecpar->height;
@@ -61,8 +61,18 @@ StreamFormat ProbeStreamFormat(const std::string& path)
                 format.frameRateNum = rate.num;
                 format.frameRateDen = rate.den;
             }
+            // The container's word wins over the stream's, as players take it (a Matroska display size).
+            const AVRational shape = av_guess_sample_aspect_ratio(context, stream, nullptr);
+            if (shape.num > 0 && shape.den > 0) {
+                format.sampleAspectNum = shape.num;
+                format.sampleAspectDen = shape.den;
+            }
         }
-        format.hasAudio = av_find_best_stream(context, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
+        const int audio = av_find_best_stream(context, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        if (audio >= 0) {
+            format.hasAudio = true;
+            format.audioChannels = context->streams[audio]->codecpar->ch_layout.nb_channels;
+        }
     }
     avformat_close_input(&context);
     return format;

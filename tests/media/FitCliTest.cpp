@@ -110,6 +110,46 @@ TEST_F(FitCli, CheckExitsThreeWhenThePlanDoesNotFit)
     EXPECT_EQ(RunCli("fit --check --target hdd --media-size 5 " + File("a.wav") + "@2000").exitCode, 3);
 }
 
+TEST_F(FitCli, ASourceWithoutSoundIsPlannedWithoutAudioOnAHardDisk)
+{
+    MediaRecipe mute;
+    mute.format = "mpeg";
+    mute.video = AV_CODEC_ID_MPEG1VIDEO;
+    mute.frames = 250; // 10 s
+    if (!CanEncode(mute.video)) {
+        GTEST_SKIP() << "this libavcodec has no MPEG-1 video encoder";
+    }
+    ASSERT_EQ(WriteMedia(m_folder / "mute.mpg", mute), "");
+    struct Case
+    {
+        std::string options;
+        std::string suffix; ///< after the mute file's name
+        double muteAudio;   ///< the planned audio rates of the mute file and of a.wav
+        double soundAudio;
+        std::string note; ///< on the error stream; "" for none about sound
+    };
+    const Case cases[] = {
+        {"--target hdd", "", 0, 224, "mute.mpg has no audio: planned with audio 0 kbps"},
+        {"--target hdd", ":128", 128, 224, ""},
+        {"--target vcd", "", 224, 224, "mute.mpg has no audio: the script gives it a silent track at the planned rate"},
+        {"--target svcd --audio 0", "", 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string arguments = "fit --json --media-size 700 " + c.options + " -- " + File("a.wav") + " " +
+                                      Quote((m_folder / "mute.mpg").string() + c.suffix);
+        const auto run = RunCli(arguments);
+        ASSERT_EQ(run.exitCode, 0) << arguments << ": " << run.err;
+        const auto plan = nlohmann::json::parse(run.out);
+        EXPECT_EQ(plan["Tracks"][0]["AudioBitrate"], c.soundAudio) << arguments;
+        EXPECT_EQ(plan["Tracks"][1]["AudioBitrate"], c.muteAudio) << arguments;
+        if (c.note.empty()) {
+            EXPECT_EQ(run.err.find("no audio"), std::string::npos) << arguments << ": " << run.err;
+        } else {
+            EXPECT_NE(run.err.find(c.note), std::string::npos) << arguments << ": " << run.err;
+        }
+    }
+}
+
 // The arguments of every ffmpeg the script started, in order.
 std::vector<std::vector<std::string>> RunScript(const std::filesystem::path& folder, const std::string& script)
 {

@@ -1,0 +1,165 @@
+// Sources of every shape going onto discs of fixed picture size: scaled in display aspect, with black
+// bars where the shapes differ, never stretched; and the ffmpeg command that does it.
+#include "disc/PictureShape.h"
+
+#include "disc/FfmpegArguments.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+namespace corvane::disc {
+namespace {
+
+constexpr PictureSize kVcdPal{352, 288};
+constexpr PictureSize kVcdNtsc{352, 240};
+constexpr PictureSize kSvcdPal{480, 576};
+constexpr PictureSize kSvcdNtsc{480, 480};
+constexpr std::array<Aspect, 1> kFourThree{{{4, 3}}};
+constexpr std::array<Aspect, 2> kBoth{{{4, 3}, {16, 9}}};
+constexpr std::array<Aspect, 1> kWide{{{16, 9}}};
+
+TEST(FitPicture, LetterboxesAndPillarboxesInDisplayAspect)
+{
+    struct Case
+    {
+        const char* what;
+        SourceShape source;
+        PictureSize target;
+        std::span<const Aspect> aspects;
+        std::string filter;
+    };
+    const Case cases[] = {
+        {"16:9 on a PAL VideoCD", {640, 360, 1, 1}, kVcdPal, kFourThree, "scale=352:216,pad=352:288:0:36,setdar=4/3"},
+        {"16:9 on an NTSC VideoCD",
+         {640, 360, 1, 1},
+         kVcdNtsc,
+         kFourThree,
+         "scale=352:180,pad=352:240:0:30,setdar=4/3"},
+        {"4:3 fills a VideoCD", {640, 480, 1, 1}, kVcdPal, kFourThree, "scale=352:288,setdar=4/3"},
+        {"an unknown sample shape is square", {320, 240, 0, 0}, kVcdPal, kFourThree, "scale=352:288,setdar=4/3"},
+        {"anamorphic 16:9 DVD picture",
+         {720, 576, 64, 45},
+         kVcdPal,
+         kFourThree,
+         "scale=352:216,pad=352:288:0:36,setdar=4/3"},
+        {"anamorphic 4:3 DVD picture", {720, 576, 16, 15}, kVcdNtsc, kFourThree, "scale=352:240,setdar=4/3"},
+        {"NTSC DV, 4:3 in narrow samples", {720, 480, 8, 9}, kVcdNtsc, kFourThree, "scale=352:240,setdar=4/3"},
+        {"2.35:1 on a VideoCD", {1920, 816, 1, 1}, kVcdPal, kFourThree, "scale=352:164,pad=352:288:0:62,setdar=4/3"},
+        {"portrait phone video on a VideoCD",
+         {1080, 1920, 1, 1},
+         kVcdNtsc,
+         kFourThree,
+         "scale=148:240,pad=352:240:102:0,setdar=4/3"},
+        {"16:9 is flagged on an SVCD", {640, 360, 1, 1}, kSvcdPal, kBoth, "scale=480:576,setdar=16/9"},
+        {"anamorphic 16:9 on an NTSC SVCD", {720, 576, 64, 45}, kSvcdNtsc, kBoth, "scale=480:480,setdar=16/9"},
+        {"4:3 is flagged 4:3 on an SVCD", {640, 480, 1, 1}, kSvcdPal, kBoth, "scale=480:576,setdar=4/3"},
+        {"2.35:1 in 16:9", {1920, 816, 1, 1}, kSvcdPal, kBoth, "scale=480:436,pad=480:576:0:70,setdar=16/9"},
+        {"3:2 is nearer 4:3", {720, 480, 1, 1}, kSvcdNtsc, kBoth, "scale=480:426,pad=480:480:0:26,setdar=4/3"},
+        {"16:10 is nearer 16:9", {1280, 800, 1, 1}, kSvcdPal, kBoth, "scale=432:576,pad=480:576:24:0,setdar=16/9"},
+        {"portrait on an SVCD: 4:3, an even offset",
+         {1080, 1920, 1, 1},
+         kSvcdPal,
+         kBoth,
+         "scale=202:576,pad=480:576:138:0,setdar=4/3"},
+        {"4:3 on a 16:9 flag", {640, 480, 1, 1}, {720, 576}, kWide, "scale=540:576,pad=720:576:90:0,setdar=16/9"},
+        {"a sliver keeps two rows", {4000, 10, 1, 1}, kVcdPal, kFourThree, "scale=352:2,pad=352:288:0:142,setdar=4/3"},
+    };
+    for (const Case& c : cases) {
+        const PictureFit fit = FitPicture(c.source, c.target, c.aspects);
+        EXPECT_EQ(PictureFilter(fit), c.filter) << c.what;
+        EXPECT_EQ(fit.width % 2 + fit.height % 2 + fit.x % 2 + fit.y % 2, 0) << c.what;
+        EXPECT_LE(fit.x + fit.width, c.target.width) << c.what;
+        EXPECT_LE(fit.y + fit.height, c.target.height) << c.what;
+    }
+}
+
+TEST(KeptPictureSize, SquareElementsWhereTheCodecCannotFlagTheSource)
+{
+    struct Case
+    {
+        const char* what;
+        SourceShape source;
+        bool mpeg1;
+        PictureSize size;
+    };
+    const Case cases[] = {
+        {"square 2.35:1", {1920, 816, 1, 1}, false, {1920, 816}},
+        {"an odd height is made even", {320, 241, 0, 0}, true, {320, 240}},
+        {"16:9 PAL elements: both codecs flag them", {720, 576, 64, 45}, true, {720, 576}},
+        {"16:9 PAL elements in MPEG-2", {720, 576, 64, 45}, false, {720, 576}},
+        {"16:9 NTSC elements in MPEG-1", {720, 480, 32, 27}, true, {720, 480}},
+        {"4:3 PAL elements in MPEG-2", {720, 576, 16, 15}, false, {720, 576}},
+        {"4:3 PAL elements, 2.4 % off MPEG-1's nearest", {720, 576, 16, 15}, true, {768, 576}},
+        {"4:3 NTSC elements in MPEG-1", {720, 480, 8, 9}, true, {640, 480}},
+        {"anamorphic 2.35:1, no MPEG-2 flag", {720, 576, 188, 100}, false, {1354, 576}},
+        {"too wide for the codec: both sides scaled", {3840, 2160, 4, 3}, false, {4094, 1728}},
+    };
+    for (const Case& c : cases) {
+        const PictureSize size = KeptPictureSize(c.source, c.mpeg1, 4094);
+        EXPECT_EQ(size.width, c.size.width) << c.what;
+        EXPECT_EQ(size.height, c.size.height) << c.what;
+    }
+}
+
+// Whether `args` hold `part` as consecutive arguments.
+bool Holds(const std::vector<std::string>& args, const std::vector<std::string>& part)
+{
+    return std::search(args.begin(), args.end(), part.begin(), part.end()) != args.end();
+}
+
+std::string Joined(const std::vector<std::string>& args)
+{
+    std::string text;
+    for (const auto& arg : args) {
+        text += arg + ' ';
+    }
+    return text;
+}
+
+TEST(FfmpegArguments, DiscsGetTheirPictureShapeOtherModesKeepTheSource)
+{
+    const SourcePictures wide{true, 640, 360, 25, 1, 1, 1};
+    const SourcePictures film{true, 720, 576, 24000, 1001, 64, 45};
+    const EncodeTrack vcd{"/in/a.mkv", 1150, 224, 20, 3.6e6, wide};
+    auto args = FfmpegArguments(0, false, vcd, "/out/a.mpg");
+    EXPECT_TRUE(Holds(args, {"-vf", "scale=352:216,pad=352:288:0:36,setdar=4/3", "-aspect", "4:3"})) << Joined(args);
+    const EncodeTrack svcd{"/in/b.mkv", 2000, 224, 20, 6e6, film};
+    args = FfmpegArguments(1, false, svcd, "/out/b.mpg");
+    EXPECT_TRUE(Holds(args, {"-vf", "scale=480:480,setdar=16/9", "-aspect", "16:9"})) << Joined(args);
+    for (const int keepsSize : {2, 3, 4}) {
+        args = FfmpegArguments(keepsSize, false, svcd, "/out/b.mpg");
+        EXPECT_EQ(std::count(args.begin(), args.end(), "-vf"), 0) << Joined(args);
+        EXPECT_TRUE(Holds(args, {"-s", "720x576"})) << Joined(args);
+    }
+}
+
+TEST(FfmpegArguments, ASourceWithoutSoundGetsSilenceAtThePlannedRate)
+{
+    SourcePictures mute{true, 640, 480, 25, 1};
+    mute.hasAudio = false;
+    const std::vector<std::string> silence{
+        "-f",   "lavfi", "-i",       "anullsrc=channel_layout=stereo:sample_rate=44100", "-map", "0:v:0?",
+        "-map", "1:a:0", "-shortest"};
+    auto args = FfmpegArguments(0, false, {"/in/a.mkv", 1150, 224, 20, 3.6e6, mute}, "/out/a.mpg");
+    EXPECT_TRUE(Holds(args, {"-i", "file:/in/a.mkv"}));
+    EXPECT_TRUE(Holds(args, silence)) << Joined(args);
+    args = FfmpegArguments(1, false, {"/in/a.mkv", 2000, 192, 20, 6e6, mute}, "/out/a.mpg");
+    EXPECT_TRUE(Holds(args, silence)) << Joined(args);
+    EXPECT_TRUE(Holds(args, {"-c:a", "mp2", "-ac", "2", "-ar", "44100", "-b:a", "192k"})) << Joined(args);
+
+    // No audio planned: none made. A source with sound keeps its own.
+    args = FfmpegArguments(4, false, {"/in/a.mkv", 2000, 0, 20, 6e6, mute}, "/out/a.mpg");
+    EXPECT_EQ(std::count(args.begin(), args.end(), "lavfi"), 0) << Joined(args);
+    EXPECT_EQ(args.end()[-4], "-an") << Joined(args);
+    mute.hasAudio = true;
+    args = FfmpegArguments(0, false, {"/in/a.mkv", 1150, 224, 20, 3.6e6, mute}, "/out/a.mpg");
+    EXPECT_TRUE(Holds(args, {"-map", "0:v:0?", "-map", "0:a:0?", "-sn"})) << Joined(args);
+    EXPECT_EQ(std::count(args.begin(), args.end(), "-shortest"), 0) << Joined(args);
+}
+
+} // namespace
+} // namespace corvane::disc
