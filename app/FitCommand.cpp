@@ -229,8 +229,9 @@ std::vector<std::string> ScriptComment(const core::PlanState& plan, const disc::
         return std::to_string(static_cast<int>(std::lround(share * 1000)) / 10) + "." +
                std::to_string(static_cast<int>(std::lround(share * 1000)) % 10);
     };
-    lines.push_back("Constant bitrate; the video is aimed so that each file stays " + percent(disc::kSafetyShare) +
-                    " % below its planned size,");
+    lines.push_back("Constant bitrate, B-frames and trellis quantization; the video is aimed so that each file stays " +
+                    percent(disc::kSafetyShare) + " % and " +
+                    std::to_string(static_cast<int>(disc::kHardEndBytes / 1000)) + " kB below its planned size,");
     lines.push_back("counting " + percent(format.rateFactor - 1) + " % and " +
                     std::to_string(static_cast<int>(format.fileBytes / 1000)) + " kB a file for what the format adds.");
     return lines;

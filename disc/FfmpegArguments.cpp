@@ -4,11 +4,17 @@
 #include "disc/Targets.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string_view>
 
 namespace corvane::disc {
 
 namespace {
+
+// The same for every mode: measured on 20 s of a moving test picture followed by 20 s of heavy noise,
+// at each mode's picture size, PAL and NTSC, at the standard and at low rates.
+constexpr std::array<std::string_view, 4> kHoldRateArguments{"-bf", "2", "-trellis", "1"};
 
 double AsDouble(PictureRate rate)
 {
@@ -67,8 +73,7 @@ std::string AudioText(double kbps)
 }
 
 // The video of a mode whose arguments name its codec, size and rate.
-void AddVideo(std::vector<std::string>& args, const ModeFacts& facts, const SourcePictures& pictures,
-              const std::string& bits)
+void AddVideo(std::vector<std::string>& args, const ModeFacts& facts, const SourcePictures& pictures)
 {
     PictureRate rate = MpegRate(pictures);
     std::string size = SourceSizeText(pictures, facts);
@@ -76,9 +81,19 @@ void AddVideo(std::vector<std::string>& args, const ModeFacts& facts, const Sour
         rate = fixed->rate;
         size = SizeText(fixed->width, fixed->height);
     }
-    const std::string buffer = std::to_string(facts.bufferBits);
-    args.insert(args.end(), {"-c:v", std::string(facts.videoCodec), "-r", RateText(rate), "-s", size, "-b:v", bits,
-                             "-minrate", bits, "-maxrate", bits, "-bufsize", buffer});
+    args.insert(args.end(), {"-c:v", std::string(facts.videoCodec), "-r", RateText(rate), "-s", size});
+}
+
+// Constant bitrate at `bits` with the mode's decoder buffer, and the encoder's settings that let it
+// keep that rate on hard content. Without them a noisy picture runs the quantizer to its limit and the
+// file goes on growing past the rate (a quarter over the plan on noise); trellis quantization codes
+// the same picture in fewer bits, and B-frames take the rest. The ":v" options also win over the
+// standard video rate that a -target sets, where plain -maxrate would not.
+void AddRateControl(std::vector<std::string>& args, const ModeFacts& facts, const std::string& bits)
+{
+    args.insert(args.end(),
+                {"-b:v", bits, "-minrate:v", bits, "-maxrate:v", bits, "-bufsize:v", std::to_string(facts.bufferBits)});
+    args.insert(args.end(), kHoldRateArguments.begin(), kHoldRateArguments.end());
 }
 
 // The inputs and what is taken of them: the file's first pictures and sound; for a source without sound
@@ -125,9 +140,9 @@ std::int64_t AimedVideoBits(int mode, bool kilo1024, const EncodeTrack& track)
     }
     const ModeFacts& format = FactsOfMode(mode);
     const double audioBits = track.audioKbps * 1000;
-    const double fitting =
-        8 * (track.plannedBytes * (1 - kSafetyShare) - format.fileBytes) / (format.rateFactor * track.seconds) -
-        audioBits;
+    const double fitting = 8 * (track.plannedBytes * (1 - kSafetyShare) - format.fileBytes - kHardEndBytes) /
+                               (format.rateFactor * track.seconds) -
+                           audioBits;
     // Never aimed above the plan, nor so low that a short track loses most of its pictures.
     const auto aimed = static_cast<std::int64_t>(std::floor(fitting));
     return std::clamp<std::int64_t>(aimed, std::max<std::int64_t>(planned / 2, 1000),
@@ -147,16 +162,14 @@ std::vector<std::string> FfmpegArguments(int mode, bool kilo1024, const EncodeTr
     AddInputs(args, facts, track);
     args.insert(args.end(), {"-sn", "-dn"});
     if (!facts.ffmpegTarget.empty()) {
-        // The target sets the picture size and rate, the audio's sample rate and the muxer; the ":v"
-        // options win over its standard video rate, where plain -maxrate would not.
+        // The target sets the picture size and rate, the audio's sample rate and the muxer.
         args.insert(args.end(), {"-target", std::string(IsPal(track.pictures) ? "pal-" : "ntsc-") +
                                                 std::string(facts.ffmpegTarget)});
-        if (track.pictures.hasVideo) {
-            const std::string buffer = std::to_string(facts.bufferBits);
-            args.insert(args.end(), {"-b:v", bits, "-minrate:v", bits, "-maxrate:v", bits, "-bufsize:v", buffer});
-        }
     } else if (track.pictures.hasVideo) {
-        AddVideo(args, facts, track.pictures, bits);
+        AddVideo(args, facts, track.pictures);
+    }
+    if (track.pictures.hasVideo) {
+        AddRateControl(args, facts, bits);
     }
     AddPictureShape(args, facts, track.pictures);
     if (!track.pictures.hasVideo) {

@@ -36,7 +36,7 @@ struct EncodeTrack
 /// The video bitrate in bits a second that ffmpeg gets for a track in mode `mode` (its option index):
 /// the plan's rate converted from its kilo (1000 bits for 1000-byte kilos, 1024 bits otherwise),
 /// lowered where the format's overhead would make the file larger than the plan's size less
-/// `kSafetyShare`, never raised.
+/// `kSafetyShare` and `kHardEndBytes`, never raised.
 std::int64_t AimedVideoBits(int mode, bool kilo1024, const EncodeTrack& track);
 
 /// The audio bitrates ffmpeg's MP2 encoder takes, in kbps.

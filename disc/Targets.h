@@ -206,7 +206,16 @@ inline constexpr std::array<PictureRate, 8> kMpegPictureRates{
 /// The audio bitrates ffmpeg's MP2 encoder takes, in kbps.
 inline constexpr std::array<int, 14> kMp2Kbps{32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384};
 
-/// The share of the planned size an encode is aimed below, against the spread of the encoder.
+/// The share of the planned size an encode is aimed below, against the spread of the encoder: on a
+/// moving picture that turns into heavy noise no file of the script ends more than this over its plan
+/// (the encode tests hold every mode to it), so aimed this much lower it stays within the plan, and a
+/// disc that the plan fills to its last sector still takes it.
 inline constexpr double kSafetyShare = 0.005;
+
+/// The bytes an encode is aimed below its plan besides: a file that ends on hard content empties the
+/// encoder's buffer, which adds 17 to 35 kB beyond the formats' overheads (measured with ffmpeg 5.1 in
+/// every mode, PAL and NTSC, at 12 s and at 40 s alike, so a size and no share); the rest is within
+/// `kSafetyShare`.
+inline constexpr double kHardEndBytes = 25000;
 
 } // namespace corvane::disc
