@@ -17,8 +17,9 @@ packages=(
     qt6-base-dev libxcb1-dev fonts-ipafont-gothic qt6-translations-l10n
     # the media length probe
     libavformat-dev libavcodec-dev libavutil-dev
-    # the encode tests of the ffmpeg scripts `fit` writes, and the VideoCD images they author
-    ffmpeg vcdimager
+    # the encode tests of the ffmpeg scripts `fit` writes, and the VideoCD, SVCD and DVD-Video images
+    # they author
+    ffmpeg vcdimager dvdauthor genisoimage
     # end-to-end tests of the real window (libsm-dev: a small session manager for the session's end)
     xvfb xauth openbox xdotool wmctrl x11-utils libsm-dev
     # the real window read over the accessibility bus, as a screen reader reads it
