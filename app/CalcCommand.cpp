@@ -134,8 +134,12 @@ OptionResult ParseSharedOption(const std::vector<std::string>& args, std::size_t
         options.check = true;
         return OptionResult::Taken;
     }
-    static constexpr std::array<std::string_view, 9> withValue{"--media-size", "--target", "--kb",   "--mode", "--mux",
-                                                               "--audio",      "--media",  "--save", "--title"};
+    if (arg == "--standard") {
+        options.standard = true;
+        return OptionResult::Taken;
+    }
+    static constexpr std::array<std::string_view, 10> withValue{
+        "--media-size", "--target", "--kb", "--mode", "--mux", "--audio", "--media", "--save", "--title", "--system"};
     if (std::find(withValue.begin(), withValue.end(), arg) == withValue.end()) {
         return OptionResult::NotShared;
     }
@@ -185,6 +189,11 @@ OptionResult ParseSharedOption(const std::vector<std::string>& args, std::size_t
             return bad("must be a number from 0 to 1000");
         }
         options.audio = value;
+    } else if (arg == "--system") {
+        if (value != "pal" && value != "ntsc") {
+            return bad("must be pal or ntsc");
+        }
+        options.system = value == "pal" ? disc::TvSystem::Pal : disc::TvSystem::Ntsc;
     } else if (arg == "--save") {
         if (value.empty()) {
             return bad("must name a file");

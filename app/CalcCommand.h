@@ -1,5 +1,7 @@
 #pragma once
 
+#include "disc/Targets.h"
+
 #include <iosfwd>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -42,6 +44,10 @@ struct CalcOptions
     bool check = false;               ///< exit 3 when the plan does not fit
     std::optional<std::string> save;  ///< the work file to write the plan into
     std::optional<std::string> title; ///< the title of that work file
+    /// The system every file of a disc is encoded in (--system); none: that of most of the playing time.
+    std::optional<disc::TvSystem> system;
+    /// --standard: a disc's tracks encoded at no more than its standard rate, and its image counted so.
+    bool standard = false;
 };
 
 /// How an argument of the options `calc` shares with `fit` was read.
@@ -53,7 +59,7 @@ enum class OptionResult
 };
 
 /// Reads the shared option at `args[i]` (and its value, moving `i` on to it): the medium, target,
-/// kilo, mode, mux ratio, audio, --json, --check, --save and --title.
+/// kilo, mode, mux ratio, audio, --json, --check, --save, --title, --system and --standard.
 OptionResult ParseSharedOption(const std::vector<std::string>& args, std::size_t& i, CalcOptions& options,
                                std::string& error);
 

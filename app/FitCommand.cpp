@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <numeric>
 #include <ostream>
 
 namespace corvane::cli {
@@ -215,6 +216,56 @@ bool PlanTracks(FitArguments& fit, FitRun& run)
     return true;
 }
 
+std::string SystemName(disc::TvSystem system)
+{
+    return system == disc::TvSystem::Pal ? "PAL" : "NTSC";
+}
+
+// A disc plays one system: every file is encoded in the one given, else in that of most of the playing
+// time (PAL on a tie), and the files of the other system are converted to its picture rate and size.
+void ChooseSystem(const FitArguments& fit, FitRun& run)
+{
+    const core::PlanState& plan = run.h->form.Plan();
+    if (disc::FactsOfDisc(plan.Format, plan.Mode).medium == disc::Medium::Hdd) {
+        return;
+    }
+    std::vector<double> seconds;
+    for (const auto& track : fit.plan.tracks) {
+        seconds.push_back(core::ReadNumber(track.length));
+    }
+    const disc::TvSystem most = disc::SystemOfMostTime(run.pictures, seconds);
+    run.system = fit.plan.system.value_or(most);
+    const disc::ModeFacts& facts = disc::FactsOfMode(plan.Mode);
+    if (facts.ffmpegTarget.empty() && !facts.palPictures) {
+        return; // the mode keeps each source's pictures: nothing is converted
+    }
+    std::vector<std::string> others;
+    double palSeconds = 0;
+    for (std::size_t i = 0; i < run.pictures.size(); ++i) {
+        if (disc::SystemOf(run.pictures[i]) == disc::TvSystem::Pal) {
+            palSeconds += seconds[i];
+        }
+        if (run.pictures[i].hasVideo && disc::SystemOf(run.pictures[i]) != *run.system) {
+            others.push_back(EscapeForTerminal(run.files[i]));
+        }
+    }
+    if (others.empty()) {
+        return;
+    }
+    std::string why = fit.plan.system ? "as --system asks" : "the system of most of the playing time";
+    if (!fit.plan.system && 2 * palSeconds == std::accumulate(seconds.begin(), seconds.end(), 0.0)) {
+        why = "PAL and NTSC play equally long: PAL";
+    }
+    std::string note = "note: the disc is " + SystemName(*run.system) + " (" + why +
+                       "): " + std::to_string(others.size()) + " " +
+                       SystemName(*run.system == disc::TvSystem::Pal ? disc::TvSystem::Ntsc : disc::TvSystem::Pal) +
+                       " file(s) converted to its picture rate and size:";
+    for (const std::string& name : others) {
+        note += " " + name + (&name == &others.back() ? "" : ",");
+    }
+    run.notes.push_back(note);
+}
+
 std::vector<std::string> ScriptComment(const core::PlanState& plan, const disc::PlanSummary& summary, std::size_t files)
 {
     const disc::ModeFacts& format = disc::FactsOfMode(plan.Mode);
@@ -280,7 +331,7 @@ int ReportScript(const FitArguments& fit, const FitRun& run, std::ostream& out, 
     for (std::size_t i = 0; i < run.files.size(); ++i) {
         const core::Track& t = plan.Tracks[i];
         job.tracks.push_back({run.resolvedFiles[i], t.VideoBitrate, t.AudioBitrate, t.Length,
-                              static_cast<double>(t.SizeMB) * disc::kBytesPerMB, run.pictures[i]});
+                              static_cast<double>(t.SizeMB) * disc::kBytesPerMB, run.pictures[i], run.system});
     }
     std::string error;
     const auto script = BuildFfmpegScript(std::move(job), error);
@@ -420,7 +471,9 @@ FitRun RunFit(FitArguments& fit)
 {
     FitRun run;
     // A step that fails leaves its exit code and reason in the run, and the steps after it are not taken.
-    (void)(PrepareOutputFolder(fit, run) && ReadTracks(fit, run) && MeasureFiles(fit, run) && PlanTracks(fit, run));
+    if (PrepareOutputFolder(fit, run) && ReadTracks(fit, run) && MeasureFiles(fit, run) && PlanTracks(fit, run)) {
+        ChooseSystem(fit, run);
+    }
     return run;
 }
 

@@ -51,6 +51,7 @@ struct FitRun
     std::string outDir;                         ///< with --ffmpeg, resolved
     std::set<std::string> takenNames;           ///< the names in it
     std::vector<std::string> notes;             ///< lines for the error stream, before the plan
+    std::optional<disc::TvSystem> system;       ///< on a disc, the system of every file
     std::unique_ptr<form::HeadlessForm> h;      ///< the plan
 };
 

@@ -37,14 +37,16 @@ PictureRate MpegRate(const SourcePictures& pictures)
     return kMpegPictureRates.back();
 }
 
-// PAL material is 25 or 50 pictures a second; everything else goes the NTSC way.
-bool IsPal(const SourcePictures& pictures)
+// The system the track is encoded in: the set's on a disc, else the source's own.
+bool IsPal(const EncodeTrack& track)
 {
-    if (pictures.frameRateNum <= 0 || pictures.frameRateDen <= 0) {
-        return true;
-    }
-    const double source = static_cast<double>(pictures.frameRateNum) / pictures.frameRateDen;
-    return std::fabs(source - 25) < 0.01 || std::fabs(source - 50) < 0.01;
+    return track.system.value_or(SystemOf(track.pictures)) == TvSystem::Pal;
+}
+
+bool IsFilm(const SourcePictures& pictures)
+{
+    const PictureRate rate = MpegRate(pictures);
+    return rate.num == 24000 && rate.den == 1001;
 }
 
 std::string RateText(PictureRate rate)
@@ -73,11 +75,12 @@ std::string AudioText(double kbps)
 }
 
 // The video of a mode whose arguments name its codec, size and rate.
-void AddVideo(std::vector<std::string>& args, const ModeFacts& facts, const SourcePictures& pictures)
+void AddVideo(std::vector<std::string>& args, const ModeFacts& facts, const EncodeTrack& track)
 {
+    const SourcePictures& pictures = track.pictures;
     PictureRate rate = MpegRate(pictures);
     std::string size = SourceSizeText(pictures, facts);
-    if (const auto& fixed = IsPal(pictures) ? facts.palPictures : facts.ntscPictures) {
+    if (const auto& fixed = IsPal(track) ? facts.palPictures : facts.ntscPictures) {
         rate = fixed->rate;
         size = SizeText(fixed->width, fixed->height);
     }
@@ -113,13 +116,14 @@ void AddInputs(std::vector<std::string>& args, const ModeFacts& facts, const Enc
 
 // A mode of fixed picture size takes the source letterboxed or pillarboxed, in display aspect, and
 // flags the aspect it is shown at; other modes keep the source's picture and its sample aspect.
-void AddPictureShape(std::vector<std::string>& args, const ModeFacts& facts, const SourcePictures& pictures)
+void AddPictureShape(std::vector<std::string>& args, const ModeFacts& facts, const EncodeTrack& track)
 {
+    const SourcePictures& pictures = track.pictures;
     const std::span<const Aspect> aspects = FlaggedAspects(facts.mode);
     if (!pictures.hasVideo || aspects.empty()) {
         return;
     }
-    const bool pal = IsPal(pictures);
+    const bool pal = IsPal(track);
     PictureSize target = pal ? kVcdPictures[0] : kVcdPictures[1];
     if (const auto& fixed = pal ? facts.palPictures : facts.ntscPictures) {
         target = {fixed->width, fixed->height};
@@ -131,6 +135,25 @@ void AddPictureShape(std::vector<std::string>& args, const ModeFacts& facts, con
 }
 
 } // namespace
+
+TvSystem SystemOf(const SourcePictures& pictures)
+{
+    if (pictures.frameRateNum <= 0 || pictures.frameRateDen <= 0) {
+        return TvSystem::Pal;
+    }
+    const double source = static_cast<double>(pictures.frameRateNum) / pictures.frameRateDen;
+    return std::fabs(source - 25) < 0.01 || std::fabs(source - 50) < 0.01 ? TvSystem::Pal : TvSystem::Ntsc;
+}
+
+TvSystem SystemOfMostTime(std::span<const SourcePictures> pictures, std::span<const double> seconds)
+{
+    double pal = 0;
+    double ntsc = 0;
+    for (std::size_t i = 0; i < pictures.size() && i < seconds.size(); ++i) {
+        (SystemOf(pictures[i]) == TvSystem::Pal ? pal : ntsc) += seconds[i];
+    }
+    return ntsc > pal ? TvSystem::Ntsc : TvSystem::Pal;
+}
 
 std::int64_t AimedVideoBits(int mode, bool kilo1024, const EncodeTrack& track)
 {
@@ -163,15 +186,21 @@ std::vector<std::string> FfmpegArguments(int mode, bool kilo1024, const EncodeTr
     args.insert(args.end(), {"-sn", "-dn"});
     if (!facts.ffmpegTarget.empty()) {
         // The target sets the picture size and rate, the audio's sample rate and the muxer.
-        args.insert(args.end(), {"-target", std::string(IsPal(track.pictures) ? "pal-" : "ntsc-") +
-                                                std::string(facts.ffmpegTarget)});
+        const bool pal = IsPal(track);
+        args.insert(args.end(), {"-target", std::string(pal ? "pal-" : "ntsc-") + std::string(facts.ffmpegTarget)});
+        // Film stays at its own rate on an NTSC VideoCD, which takes 23.976 pictures a second at the
+        // NTSC size; the target alone would make it 29.97. An SVCD takes 29.97 only: film is shown at
+        // that rate there, its pictures repeated.
+        if (!pal && facts.mode == core::MpegMode::VCD && IsFilm(track.pictures)) {
+            args.insert(args.end(), {"-r", "24000/1001"});
+        }
     } else if (track.pictures.hasVideo) {
-        AddVideo(args, facts, track.pictures);
+        AddVideo(args, facts, track);
     }
     if (track.pictures.hasVideo) {
         AddRateControl(args, facts, bits);
     }
-    AddPictureShape(args, facts, track.pictures);
+    AddPictureShape(args, facts, track);
     if (!track.pictures.hasVideo) {
         args.emplace_back("-vn");
     }

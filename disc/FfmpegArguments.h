@@ -1,8 +1,11 @@
 #pragma once
 
 #include "core/Plan.h"
+#include "disc/Targets.h"
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,7 +34,17 @@ struct EncodeTrack
     double seconds;         ///< the measured length
     double plannedBytes;    ///< the plan's size of the track
     SourcePictures pictures;
+    /// The system every file of a disc is encoded in, the same for the whole set; none where each
+    /// file keeps its own (files on a hard disk).
+    std::optional<TvSystem> system = std::nullopt;
 };
+
+/// A source's own system: PAL for 25 or 50 pictures a second and for an unknown rate, NTSC otherwise.
+TvSystem SystemOf(const SourcePictures& pictures);
+
+/// The system of most of the set's playing time (`seconds[i]` the length of `pictures[i]`); PAL when
+/// both systems play equally long.
+TvSystem SystemOfMostTime(std::span<const SourcePictures> pictures, std::span<const double> seconds);
 
 /// The video bitrate in bits a second that ffmpeg gets for a track in mode `mode` (its option index):
 /// the plan's rate converted from its kilo (1000 bits for 1000-byte kilos, 1024 bits otherwise),
@@ -44,7 +57,9 @@ bool Mp2Takes(double kbps);
 
 /// ffmpeg's arguments (after the program's name) that encode `track` in mode `mode` into `output`, an
 /// absolute path: input and output as "file:" URLs, so that no name is read as an option or a
-/// protocol; constant bitrate at the aimed rate; the picture size and rate made valid for the mode,
+/// protocol; constant bitrate at the aimed rate; the picture size and rate made valid for the mode (a
+/// mode of fixed pictures in the track's system, else the source's; 23.976 film on an NTSC disc keeps
+/// its rate),
 /// and for a mode of fixed picture size the source letterboxed or pillarboxed into it, never stretched;
 /// MP2 audio at the track's rate, or none for 0, and a silent track at that rate for a source without
 /// sound (a second input, the encode ending with the pictures); ffmpeg never overwrites.

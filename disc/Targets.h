@@ -21,6 +21,13 @@ struct PictureRate
     int den = 1;
 };
 
+/// A disc's television system: every file on one disc has its picture rate and size.
+enum class TvSystem
+{
+    Pal,
+    Ntsc,
+};
+
 /// A picture size and rate that a mode sets, whatever the source's.
 struct FixedPictures
 {
@@ -65,9 +72,12 @@ inline constexpr std::array<ModeFacts, 5> kModes{{
     // VCD: the vcd muxer pads a stream up to 75 sectors a second.
     {core::MpegMode::VCD, "vcd", "VCD", core::StandardMuxFactor(core::MpegMode::VCD),
      "vcd", "", "", 44100, std::nullopt, std::nullopt, 4094, 1.0040, 47000, 327680, 1150, 224},
+    // SVCD: the svcd target muxes 2324-byte packs with scan offsets, one to a disc sector; PAL and NTSC
+    // at 1200 and 2500 kbps each lie within 0.13 % of the line. The buffer is MPEG-2 Main Profile at
+    // Main Level's, the standard's.
     {core::MpegMode::SVCD, "svcd", "SVCD", core::StandardMuxFactor(core::MpegMode::SVCD),
-     "", "svcd", "mpeg2video", 44100, FixedPictures{480, 576, {25, 1}}, FixedPictures{480, 480, {30000, 1001}},
-     4094, 1.0115, 72000, 1835008, 0, 0},
+     "svcd", "", "", 44100, FixedPictures{480, 576, {25, 1}}, FixedPictures{480, 480, {30000, 1001}},
+     4094, 1.0093, 65000, 1835008, 0, 0},
     // User: MPEG-2 like Mpeg2.
     {core::MpegMode::User, "user", "User", core::StandardMuxFactor(core::MpegMode::User),
      "", "vob", "mpeg2video", 48000, std::nullopt, std::nullopt, 4094, 1.0116, 70000, 1835008, 0, 0},

@@ -213,6 +213,8 @@ TEST(CalcCli, BadArgumentsExitTwoAndComputeNothing)
         {"--mode dvd 60", "--mode"},
         {"--target cd 60", "--target"},
         {"--kb 512 60", "--kb"},
+        {"--system secam 60", "--system"},
+        {"--system", "--system"},
         {"--frobnicate 60", "--frobnicate"},
         {"60 3600:12.5", "track 2"},
         {"3600:1000", "track 1"},

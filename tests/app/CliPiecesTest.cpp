@@ -99,7 +99,7 @@ TEST(OutputName, UniqueInTheFolder)
 TEST(AimedVideoBits, LeavesHalfAPercentOfEachFileFreeAfterTheFormatsOverhead)
 {
     // Worked out by hand from the overheads measured for each format (VCD 0.40 % and 47000 bytes a
-    // file, SVCD 1.15 % and 72000, Mpeg1 0.29 % and 71000, Mpeg2 and User 1.16 % and 70000): the video
+    // file, SVCD 0.93 % and 65000, Mpeg1 0.29 % and 71000, Mpeg2 and User 1.16 % and 70000): the video
     // rate that makes the file 0.5 % and 25000 bytes smaller than its planned size, in whole bits a
     // second rounded down, kept between half the plan's rate and the plan's rate.
     struct Case
@@ -115,7 +115,7 @@ TEST(AimedVideoBits, LeavesHalfAPercentOfEachFileFreeAfterTheFormatsOverhead)
     };
     const Case cases[] = {
         {"VCD", 0, false, 1150, 224, 20, 3489476, 1130593},
-        {"SVCD", 1, false, 2400, 224, 20, 6668755, 2361629},
+        {"SVCD", 1, false, 2400, 224, 20, 6668755, 2370039},
         {"User, mux 1.01", 2, true, 3000, 192, 600, 247597056, 3053868},
         {"Mpeg1", 3, false, 1500, 128, 20, 4138844, 1476207},
         {"Mpeg2", 4, true, 6000, 0, 45, 35133694, 6126800},

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,76 @@ TEST(FfmpegArguments, ASourceWithoutSoundGetsSilenceAtThePlannedRate)
     args = FfmpegArguments(0, false, {"/in/a.mkv", 1150, 224, 20, 3.6e6, mute}, "/out/a.mpg");
     EXPECT_TRUE(Holds(args, {"-map", "0:v:0?", "-map", "0:a:0?", "-sn"})) << Joined(args);
     EXPECT_EQ(std::count(args.begin(), args.end(), "-shortest"), 0) << Joined(args);
+}
+
+TEST(SystemOfMostTime, TheSystemOfMostPlayingTimePalOnATie)
+{
+    const SourcePictures pal{true, 720, 576, 25, 1};
+    const SourcePictures field{true, 720, 576, 50, 1};
+    const SourcePictures ntsc{true, 720, 480, 30000, 1001};
+    const SourcePictures film{true, 1920, 1080, 24000, 1001};
+    const SourcePictures unknown{true, 640, 480, 0, 0};
+    struct Case
+    {
+        const char* what;
+        std::vector<SourcePictures> pictures;
+        std::vector<double> seconds;
+        TvSystem system;
+    };
+    const Case cases[] = {
+        {"one long NTSC file over two PAL ones", {pal, ntsc, field}, {60, 150, 80}, TvSystem::Ntsc},
+        {"film counts as NTSC", {film, pal}, {100, 99.5}, TvSystem::Ntsc},
+        {"a tie goes to PAL", {ntsc, pal}, {100, 100}, TvSystem::Pal},
+        {"an unknown rate counts as PAL", {unknown, film}, {120, 100}, TvSystem::Pal},
+        {"no file", {}, {}, TvSystem::Pal},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SystemOfMostTime(c.pictures, c.seconds), c.system) << c.what;
+    }
+}
+
+TEST(FfmpegArguments, ADiscEncodesEveryFileInItsSystem)
+{
+    const SourcePictures pal{true, 640, 360, 25, 1, 1, 1};
+    const SourcePictures film{true, 640, 360, 24000, 1001, 1, 1};
+    struct Case
+    {
+        const char* what;
+        int mode;
+        SourcePictures source;
+        std::optional<TvSystem> system;
+        std::vector<std::string> expected;
+        bool filmRate; ///< whether -r 24000/1001 follows the target
+    };
+    const Case cases[] = {
+        {"PAL on an NTSC VideoCD", 0, pal, TvSystem::Ntsc, {"-target", "ntsc-vcd"}, false},
+        {"PAL on an NTSC VideoCD: the NTSC picture",
+         0,
+         pal,
+         TvSystem::Ntsc,
+         {"-vf", "scale=352:180,pad=352:240:0:30,setdar=4/3"},
+         false},
+        {"film on a PAL VideoCD", 0, film, TvSystem::Pal, {"-target", "pal-vcd"}, false},
+        {"film on an NTSC VideoCD keeps its rate",
+         0,
+         film,
+         TvSystem::Ntsc,
+         {"-target", "ntsc-vcd", "-r", "24000/1001"},
+         true},
+        {"film on its own, on a disk", 0, film, std::nullopt, {"-target", "ntsc-vcd", "-r", "24000/1001"}, true},
+        {"film on an NTSC SVCD at 29.97", 1, film, TvSystem::Ntsc, {"-target", "ntsc-svcd"}, false},
+        {"PAL on an NTSC SVCD", 1, pal, TvSystem::Ntsc, {"-vf", "scale=480:480,setdar=16/9"}, false},
+        {"film on a PAL SVCD", 1, film, TvSystem::Pal, {"-target", "pal-svcd"}, false},
+        {"a disk's mode keeps the source's rate", 4, film, TvSystem::Pal, {"-r", "24000/1001", "-s", "640x360"}, true},
+    };
+    for (const Case& c : cases) {
+        EncodeTrack track{"/in/a.mkv", 2000, 224, 20, 6e6, c.source};
+        track.system = c.system;
+        const auto args = FfmpegArguments(c.mode, false, track, "/out/a.mpg");
+        EXPECT_TRUE(Holds(args, c.expected)) << c.what << ": " << Joined(args);
+        EXPECT_EQ(std::count(args.begin(), args.end(), "24000/1001") == 1, c.filmRate)
+            << c.what << ": " << Joined(args);
+    }
 }
 
 } // namespace
