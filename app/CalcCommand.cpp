@@ -71,7 +71,7 @@ std::string CalcUsage()
     return "Usage: mpeg-corvane-cli calc [--media-size MB | --media PRESET] [--target vcd|svcd|hdd]\n"
            "                            [--kb 1000|1024] [--mode vcd|svcd|user|mpeg1|mpeg2] [--mux RATIO]\n"
            "                            [--audio KBPS] [--json] [--check] [--save WORKFILE [--title TITLE]]\n"
-           "                            TRACK...\n"
+           "                            [--system pal|ntsc] [--standard] TRACK...\n"
            "\n"
            "Finds the common video bitrate that fills the medium with up to 70 tracks.\n"
            "Each TRACK is LENGTH[:AUDIO][@VIDEO]: the length in seconds, its own audio bitrate\n"
@@ -87,6 +87,12 @@ std::string CalcUsage()
            "Below the plan: the room, the free space and whether the plan fits the medium as it will be\n"
            "used; for a VideoCD or SVCD also the sectors of the authored image against the disc's.\n"
            "On a disc the image answers (the room is the classic estimate), on a hard disk the room.\n"
+           "On a disc a line says whether every track is within the disc's standard (a VideoCD 1150 kbps\n"
+           "of video, an SVCD 2778 kbps of video and audio together); the plan's rates stay as computed.\n"
+           "--standard    count each track encoded at no more than the standard's rate: the image, Fits\n"
+           "              and the free space are then those of the tracks so encoded\n"
+           "--system      pal or ntsc: the system every file of a disc is encoded in (fit; by default that\n"
+           "              of most of the playing time, PAL on a tie)\n"
            "--check exits 3 when the plan does not fit.\n"
            "--save writes the plan as a work file that `plan` shows and the window loads from a slot.\n"
            "\n"
@@ -354,16 +360,16 @@ bool SavePlanAs(const core::PlanState& plan, const std::string& path, const std:
 int ReportPlan(const CalcOptions& options, form::HeadlessForm& h, std::ostream& out, std::ostream& err,
                const std::string& command, const nlohmann::ordered_json& extra, const std::vector<std::string>* names)
 {
-    const disc::PlanSummary summary = disc::SummarizePlan(h.form.Plan());
+    const disc::PlanSummary summary = disc::SummarizePlan(h.form.Plan(), options.standard);
     if (options.json) {
-        nlohmann::ordered_json json = PlanJson(h.form, h.view);
+        nlohmann::ordered_json json = PlanJson(h.form, h.view, options.standard);
         for (const auto& [key, value] : extra.items()) {
             json[key] = value;
         }
         // Paths need not be UTF-8; the JSON text must be.
         out << json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     } else {
-        PrintPlanTable(out, h.form, h.view, names);
+        PrintPlanTable(out, h.form, h.view, names, options.standard);
     }
     WarnAboutImage(err, summary);
     if (options.save) {

@@ -177,12 +177,12 @@ bool PlanTracks(FitArguments& fit, FitRun& run)
     run.h = std::make_unique<form::HeadlessForm>();
     RunCalc(fit.plan, *run.h);
     if (fit.authoringExact) {
-        const auto rate = disc::AuthoringExactRate(run.h->form.Plan());
+        const auto rate = disc::AuthoringExactRate(run.h->form.Plan(), fit.plan.standard);
         if (!disc::SummarizePlan(run.h->form.Plan()).videoBitrate) {
             run.notes.emplace_back("note: every track has a fixed video bitrate: --authoring-exact has no rate to "
                                    "choose");
         } else if (!rate) {
-            const disc::ImagePrediction image = disc::PredictImage(run.h->form.Plan(), 0);
+            const disc::ImagePrediction image = disc::PredictImage(run.h->form.Plan(), 0, fit.plan.standard);
             return Failed(run, kExitDoesNotFit,
                           "no common video bitrate lets the authored " + std::string(image.disc) +
                               " image fit the disc: at 0 kbps it takes " + std::to_string(image.imageSectors) +
@@ -307,7 +307,7 @@ nlohmann::ordered_json FilesJson(const FitArguments& fit, const FitRun& run)
 int ReportScript(const FitArguments& fit, const FitRun& run, std::ostream& out, std::ostream& err)
 {
     const core::PlanState& plan = run.h->form.Plan();
-    const disc::PlanSummary summary = disc::SummarizePlan(plan);
+    const disc::PlanSummary summary = disc::SummarizePlan(plan, fit.plan.standard);
     const nlohmann::ordered_json extra = FilesJson(fit, run);
     if (summary.videoBitrate && *summary.videoBitrate <= 0) {
         const int status = ReportPlan(fit.plan, *run.h, err, err, "fit", extra, &run.files);
@@ -330,8 +330,14 @@ int ReportScript(const FitArguments& fit, const FitRun& run, std::ostream& out, 
     job.comment = ScriptComment(plan, summary, run.files.size());
     for (std::size_t i = 0; i < run.files.size(); ++i) {
         const core::Track& t = plan.Tracks[i];
-        job.tracks.push_back({run.resolvedFiles[i], t.VideoBitrate, t.AudioBitrate, t.Length,
-                              static_cast<double>(t.SizeMB) * disc::kBytesPerMB, run.pictures[i], run.system});
+        // With --standard a track above the standard's rate is encoded at it, and aimed at its size there.
+        const std::int32_t kbps = disc::EncodedVideoKbps(plan, t, fit.plan.standard);
+        const double sizeMB =
+            kbps == t.VideoBitrate
+                ? static_cast<double>(t.SizeMB)
+                : static_cast<double>(core::TrackSizeMB(t, kbps, core::UnitDivisor(plan.Unit), core::MuxFactor(plan)));
+        job.tracks.push_back({run.resolvedFiles[i], kbps, t.AudioBitrate, t.Length, sizeMB * disc::kBytesPerMB,
+                              run.pictures[i], run.system});
     }
     std::string error;
     const auto script = BuildFfmpegScript(std::move(job), error);
@@ -362,6 +368,7 @@ const char* FitUsage()
     return "Usage: mpeg-corvane-cli fit [--media-size MB | --media PRESET] [--target vcd|svcd|hdd]\n"
            "                           [--kb 1000|1024] [--mode vcd|svcd|user|mpeg1|mpeg2] [--mux RATIO]\n"
            "                           [--audio KBPS] [--json] [--check] [--save WORKFILE [--title TITLE]]\n"
+           "                           [--system pal|ntsc] [--standard]\n"
            "                           [--ffmpeg [--out-dir DIR] [--force]] [--authoring-exact] [--] FILE...\n"
            "\n"
            "Measures the playing time of each media file and plans their bitrates as calc does.\n"
@@ -378,7 +385,13 @@ const char* FitUsage()
            "                 authored image really takes (2324 bytes a sector, 225 sectors a track for\n"
            "                 a VideoCD and 150 for an SVCD, 450 for the disc) instead of the classic\n"
            "                 room; the tracks are fixed at that rate. When no rate lets the image fit,\n"
-           "                 nothing is planned (exit 3)\n"
+           "                 nothing is planned (exit 3); with --standard no higher than the standard\n"
+           "--system         pal or ntsc: on a VideoCD or SVCD every file is encoded in one system, by\n"
+           "                 default that of most of the playing time (PAL on a tie); files of the\n"
+           "                 other system are converted to its picture rate and size (a note says which)\n"
+           "--standard       encode each track at no more than the disc's standard rate (a VideoCD\n"
+           "                 1150 kbps of video, an SVCD 2778 kbps of video and audio together); the\n"
+           "                 image, Fits and the free space are those of the tracks so encoded\n"
            "\n"
            "Fits answers for the medium as it will be used: for a VideoCD or SVCD whether the authored\n"
            "image fits the disc, for a hard disk whether the stream fits the room.\n"

@@ -42,6 +42,13 @@ nlohmann::ordered_json SummaryJson(const disc::PlanSummary& summary)
         json["DiscSectors"] = summary.image->discSectors;
         json["ImageFits"] = summary.image->fits;
     }
+    if (summary.standard) {
+        json["Standard"] = *summary.standard;
+    }
+    if (summary.capped) {
+        json["StandardStreamMB"] = summary.cappedStreamMB;
+        json["StandardFreeMB"] = summary.cappedFreeMB;
+    }
     return json;
 }
 
@@ -69,6 +76,19 @@ void PrintSummary(std::ostream& out, const disc::PlanSummary& summary)
                          : 0.0,
                      2)
             << " %), " << (image.fits ? "fits" : "does not fit") << '\n';
+        const std::string disc(image.disc);
+        if (summary.standard && !*summary.standard) {
+            out << "Standard            no: track " << summary.aboveTrack << " has " << Fixed(summary.aboveKbps, 0)
+                << " kbps of video, above the " << Fixed(summary.standardKbps, 0) << " kbps a standard " << disc
+                << " takes\n";
+        } else if (summary.standard) {
+            out << "Standard            yes\n";
+        }
+        if (summary.capped) {
+            out << "Encoded at standard " << Fixed(summary.cappedStreamMB, 3) << " MB, "
+                << Fixed(summary.cappedFreeMB, 3) << " MB of the room and " << image.discSectors - image.imageSectors
+                << " sectors of the disc free\n";
+        }
     }
 }
 
@@ -81,7 +101,7 @@ void WarnAboutImage(std::ostream& err, const disc::PlanSummary& summary)
     }
 }
 
-nlohmann::ordered_json PlanJson(const core::Form1Core& form, const core::View& view)
+nlohmann::ordered_json PlanJson(const core::Form1Core& form, const core::View& view, bool standard)
 {
     const core::PlanState& plan = form.Plan();
     // A float widened to double prints as the shortest text that reads back as that double, and so
@@ -152,12 +172,12 @@ nlohmann::ordered_json PlanJson(const core::Form1Core& form, const core::View& v
     }
     display["rows"] = std::move(rows);
     json["display"] = std::move(display);
-    json["Summary"] = SummaryJson(disc::SummarizePlan(plan));
+    json["Summary"] = SummaryJson(disc::SummarizePlan(plan, standard));
     return json;
 }
 
 void PrintPlanTable(std::ostream& out, const core::Form1Core& form, const core::View& view,
-                    const std::vector<std::string>* names)
+                    const std::vector<std::string>* names, bool standard)
 {
     const core::PlanState& plan = form.Plan();
     out << "Medium " << view.Text(core::ControlNamed("MSize")) << " MB, " << disc::FactsOfTarget(plan.Format).name
@@ -191,7 +211,7 @@ void PrintPlanTable(std::ostream& out, const core::Form1Core& form, const core::
         << "Audio size          " << view.Text(core::ControlNamed("AudioVolLabel")) << '\n'
         << "Video size          " << view.Text(core::ControlNamed("VideoVolLabel")) << '\n'
         << "Stream size         " << view.Text(core::ControlNamed("VideoAudioVolLabel")) << '\n';
-    PrintSummary(out, disc::SummarizePlan(plan));
+    PrintSummary(out, disc::SummarizePlan(plan, standard));
 }
 
 } // namespace corvane::cli

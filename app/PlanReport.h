@@ -17,8 +17,9 @@ struct PlanSummary;
 namespace corvane::cli {
 
 /// {"VideoBitrate", "RoomMB", "StreamMB", "FreeMB", "Fits"}, and for a disc "ImageSectors",
-/// "DiscSectors" and "ImageFits". "Fits" answers for the medium as it will be used (a disc's image, a
-/// disk's room); "ImageFits" is the image's own answer, "FreeMB" the room's.
+/// "DiscSectors", "ImageFits" and "Standard" (whether every track's video rate is within the disc's
+/// standard), with --standard "StandardStreamMB" and "StandardFreeMB". "Fits" answers for the medium as it will be used
+/// (a disc's image, a disk's room); "ImageFits" is the image's own answer, "FreeMB" the room's.
 nlohmann::ordered_json SummaryJson(const disc::PlanSummary& summary);
 
 /// The summary as lines below the plan's table.
@@ -29,11 +30,12 @@ void WarnAboutImage(std::ostream& err, const disc::PlanSummary& summary);
 
 /// The plan and what the window shows of it, then its "Summary", as one JSON object. Numbers read back as exactly the
 /// stored values (32-bit float fields as the same float); enumerations are their numbers.
-nlohmann::ordered_json PlanJson(const core::Form1Core& form, const core::View& view);
+/// With `standard` the summary counts each track at no more than the disc's standard rate.
+nlohmann::ordered_json PlanJson(const core::Form1Core& form, const core::View& view, bool standard = false);
 
 /// The used tracks as a table (with the name of each track's file when `names` are given, escaped for
 /// the terminal), then the result figures as the window shows them and the summary of the plan.
 void PrintPlanTable(std::ostream& out, const core::Form1Core& form, const core::View& view,
-                    const std::vector<std::string>* names = nullptr);
+                    const std::vector<std::string>* names = nullptr, bool standard = false);
 
 } // namespace corvane::cli

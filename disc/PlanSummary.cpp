@@ -3,6 +3,7 @@
 #include "core/Plan.h"
 #include "disc/MediaPresets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -10,8 +11,30 @@ namespace corvane::disc {
 
 namespace {
 
-// The image sectors with the automatic tracks at `v`, or at their planned sizes without one.
-std::int64_t ImageSectors(const core::PlanState& plan, std::optional<std::int32_t> v)
+// The track's size at rate `kbps`: the stored size when that is its planned rate.
+double TrackMB(const core::PlanState& plan, const core::Track& t, std::int32_t kbps)
+{
+    if (kbps == t.VideoBitrate) {
+        return static_cast<double>(t.SizeMB);
+    }
+    return static_cast<double>(core::TrackSizeMB(t, kbps, core::UnitDivisor(plan.Unit), core::MuxFactor(plan)));
+}
+
+// The highest whole rate in the plan's kilo within the standard, for a track of `audioKbps`.
+std::optional<std::int32_t> StandardRateInPlanKilo(const core::PlanState& plan, double audioKbps)
+{
+    const auto kbps =
+        StandardVideoKbps(FactsOfMedium(FactsOfDisc(plan.Format, plan.Mode).medium), FactsOfMode(plan.Mode), audioKbps);
+    if (!kbps) {
+        return std::nullopt;
+    }
+    const double bits = static_cast<double>(FactsOfUnit(plan.Unit).bits);
+    return static_cast<std::int32_t>(std::floor(std::max(*kbps, 0.0) * 1000 / bits));
+}
+
+// The image sectors with the automatic tracks at `v`, or at their planned sizes without one; with
+// `standard` each at no more than the standard's rate.
+std::int64_t ImageSectors(const core::PlanState& plan, std::optional<std::int32_t> v, bool standard = false)
 {
     const double a = core::UnitDivisor(plan.Unit);
     const double m = core::MuxFactor(plan);
@@ -22,14 +45,42 @@ std::int64_t ImageSectors(const core::PlanState& plan, std::optional<std::int32_
         if (t.Length <= 0) {
             continue; // a gap is no file and no track on the disc
         }
-        const float sizeMB = v && t.VideoFixed == 0 ? core::TrackSizeMB(t, *v, a, m) : t.SizeMB;
-        sectors += TrackSectors(static_cast<double>(sizeMB) * kBytesPerMB, t.Length, disc.sectorsPerSecond) +
-                   disc.trackSectors;
+        double sizeMB = v && t.VideoFixed == 0 ? static_cast<double>(core::TrackSizeMB(t, *v, a, m))
+                                               : static_cast<double>(t.SizeMB);
+        if (standard) {
+            const std::int32_t rate = v && t.VideoFixed == 0 ? *v : t.VideoBitrate;
+            if (const auto cap = StandardRateInPlanKilo(plan, t.AudioBitrate); cap && rate > *cap) {
+                sizeMB = TrackMB(plan, t, *cap);
+            }
+        }
+        sectors += TrackSectors(sizeMB * kBytesPerMB, t.Length, disc.sectorsPerSecond) + disc.trackSectors;
     }
     return sectors;
 }
 
 } // namespace
+
+std::optional<double> StandardVideoKbps(const MediumFacts& medium, const ModeFacts& mode, double audioKbps)
+{
+    std::optional<double> kbps;
+    const auto lower = [&kbps](double limit) { kbps = std::min(kbps.value_or(limit), limit); };
+    if (medium.videoKbps > 0) {
+        lower(medium.videoKbps);
+    }
+    if (medium.videoAndAudioKbps > 0) {
+        lower(medium.videoAndAudioKbps - audioKbps);
+    }
+    if (medium.streamKbps > 0) {
+        lower(medium.streamKbps / mode.rateFactor - audioKbps);
+    }
+    return kbps;
+}
+
+std::int32_t EncodedVideoKbps(const core::PlanState& plan, const core::Track& t, bool standard)
+{
+    const auto cap = standard ? StandardRateInPlanKilo(plan, t.AudioBitrate) : std::nullopt;
+    return cap ? std::min(t.VideoBitrate, *cap) : t.VideoBitrate;
+}
 
 std::int64_t DiscSectors(double mediaSizeMB)
 {
@@ -43,32 +94,39 @@ std::int64_t TrackSectors(double bytes, double seconds, double sectorsPerSecond)
     return static_cast<std::int64_t>(std::max(packs, standard));
 }
 
-ImagePrediction PredictImage(const core::PlanState& plan, std::optional<std::int32_t> automaticRate)
+ImagePrediction PredictImage(const core::PlanState& plan, std::optional<std::int32_t> automaticRate, bool standard)
 {
     ImagePrediction image;
     image.disc = FactsOfDisc(plan.Format, plan.Mode).name;
-    image.imageSectors = ImageSectors(plan, automaticRate);
+    image.imageSectors = ImageSectors(plan, automaticRate, standard);
     image.discSectors = DiscSectors(plan.MediaSize);
     image.fits = image.imageSectors <= image.discSectors;
     return image;
 }
 
-std::optional<std::int32_t> AuthoringExactRate(const core::PlanState& plan)
+std::optional<std::int32_t> AuthoringExactRate(const core::PlanState& plan, bool standard)
 {
     bool anyAutomatic = false;
+    std::int32_t highest = std::numeric_limits<std::int32_t>::max();
     for (int i = 0; i < plan.UsedTracks; ++i) {
-        anyAutomatic = anyAutomatic || plan.Tracks[static_cast<std::size_t>(i)].VideoFixed == 0;
+        const core::Track& t = plan.Tracks[static_cast<std::size_t>(i)];
+        if (t.VideoFixed == 0) {
+            anyAutomatic = true;
+            if (const auto cap = standard ? StandardRateInPlanKilo(plan, t.AudioBitrate) : std::nullopt) {
+                highest = std::min(highest, *cap);
+            }
+        }
     }
     const std::int64_t disc = DiscSectors(plan.MediaSize);
-    if (!anyAutomatic || ImageSectors(plan, 0) > disc) {
+    if (!anyAutomatic || ImageSectors(plan, 0, standard) > disc) {
         return std::nullopt;
     }
     // The image grows with the rate: the highest rate that fits lies between low and high.
     std::int64_t low = 0;
-    std::int64_t high = std::numeric_limits<std::int32_t>::max();
+    std::int64_t high = highest;
     while (low < high) {
         const std::int64_t mid = low + (high - low + 1) / 2;
-        if (ImageSectors(plan, static_cast<std::int32_t>(mid)) <= disc) {
+        if (ImageSectors(plan, static_cast<std::int32_t>(mid), standard) <= disc) {
             low = mid;
         } else {
             high = mid - 1;
@@ -77,7 +135,7 @@ std::optional<std::int32_t> AuthoringExactRate(const core::PlanState& plan)
     return static_cast<std::int32_t>(low);
 }
 
-PlanSummary SummarizePlan(const core::PlanState& plan)
+PlanSummary SummarizePlan(const core::PlanState& plan, bool standard)
 {
     PlanSummary summary;
     const double a = core::UnitDivisor(plan.Unit);
@@ -104,8 +162,29 @@ PlanSummary SummarizePlan(const core::PlanState& plan)
     summary.roomFits = rateUsable && summary.freeMB >= -(summary.allowanceMB + storingSlackMB);
     summary.fits = summary.roomFits;
     if (plan.Format == core::MediaFormat::VideoCD) {
-        summary.image = PredictImage(plan);
+        summary.image = PredictImage(plan, std::nullopt, standard);
         summary.fits = rateUsable && summary.image->fits;
+        summary.standard = true;
+        const double toKbps = static_cast<double>(FactsOfUnit(plan.Unit).bits) / 1000;
+        const MediumFacts& medium = FactsOfMedium(FactsOfDisc(plan.Format, plan.Mode).medium);
+        for (int i = 0; i < plan.UsedTracks && *summary.standard; ++i) {
+            const core::Track& t = plan.Tracks[static_cast<std::size_t>(i)];
+            const auto kbps = StandardVideoKbps(medium, FactsOfMode(plan.Mode), t.AudioBitrate);
+            if (t.Length > 0 && kbps && t.VideoBitrate * toKbps > *kbps + 1e-9) {
+                summary.standard = false;
+                summary.aboveTrack = i + 1;
+                summary.aboveKbps = t.VideoBitrate * toKbps;
+                summary.standardKbps = *kbps;
+            }
+        }
+        if (standard) {
+            summary.capped = true;
+            for (int i = 0; i < plan.UsedTracks; ++i) {
+                const core::Track& t = plan.Tracks[static_cast<std::size_t>(i)];
+                summary.cappedStreamMB += TrackMB(plan, t, EncodedVideoKbps(plan, t, true));
+            }
+            summary.cappedFreeMB = summary.roomMB - summary.cappedStreamMB;
+        }
     }
     return summary;
 }

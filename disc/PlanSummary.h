@@ -32,6 +32,16 @@ std::int64_t DiscSectors(double mediaSizeMB);
 /// least `sectorsPerSecond` a second (a VideoCD's 75; 0 for an SVCD).
 std::int64_t TrackSectors(double bytes, double seconds, double sectorsPerSecond = kVcdSectorsPerSecond);
 
+/// The highest video bitrate, in kbps of 1000 bits, that a disc's standard lets a track with
+/// `audioKbps` of audio have, from the medium's row: at most its video rate, its video and audio
+/// together less the audio, and its whole stream (what the mode's format adds counted) less the
+/// audio, of those it sets. None for a medium without such rates (a hard disk).
+std::optional<double> StandardVideoKbps(const MediumFacts& medium, const ModeFacts& mode, double audioKbps);
+
+/// The video bitrate track `t` of the plan is encoded at: its planned rate, or with `standard` no more
+/// than the disc's standard lets it have (rounded down to a whole kbps of the plan's kilo).
+std::int32_t EncodedVideoKbps(const core::PlanState& plan, const core::Track& t, bool standard);
+
 /// The authored image a VideoCD plan predicts, against the disc.
 struct ImagePrediction
 {
@@ -42,13 +52,16 @@ struct ImagePrediction
 };
 
 /// The image of the plan's tracks that have a length, at their planned sizes, or with the automatic
-/// tracks at the common rate `automaticRate` when one is given.
-ImagePrediction PredictImage(const core::PlanState& plan, std::optional<std::int32_t> automaticRate = std::nullopt);
+/// tracks at the common rate `automaticRate` when one is given; with `standard` each track at no more
+/// than the standard's rate.
+ImagePrediction PredictImage(const core::PlanState& plan, std::optional<std::int32_t> automaticRate = std::nullopt,
+                             bool standard = false);
 
 /// The highest common video bitrate (0 or more) of the automatic tracks for which the predicted
 /// image fits the disc; nothing when none does or no track is automatic. The tracks' sizes are
-/// computed as the plan computes them.
-std::optional<std::int32_t> AuthoringExactRate(const core::PlanState& plan);
+/// computed as the plan computes them. With `standard` the rate is no higher than the standard lets
+/// every automatic track have.
+std::optional<std::int32_t> AuthoringExactRate(const core::PlanState& plan, bool standard = false);
 
 /// The plain answer to "does it fit?".
 struct PlanSummary
@@ -61,6 +74,18 @@ struct PlanSummary
     bool roomFits = false;                    ///< the stream in the room (the window's answer)
     bool fits = false;                        ///< the answer for the medium as it will be used
     std::optional<ImagePrediction> image;     ///< for a disc
+    /// For a disc: whether every track's planned video rate is within the standard's.
+    std::optional<bool> standard;
+    /// For a disc whose standard sets a rate: the first track above it, its planned and its highest
+    /// standard video rate in kbps of 1000 bits.
+    int aboveTrack = 0;
+    double aboveKbps = 0;
+    double standardKbps = 0;
+    /// With --standard: the tracks encoded at no more than the standard's rate, their stream's MB and
+    /// what that leaves of the room (the image above counts the same tracks).
+    bool capped = false;
+    double cappedStreamMB = 0;
+    double cappedFreeMB = 0;
 };
 
 /// The summary of a calculated plan. The stream fits the room when the common rate is not negative
@@ -68,7 +93,7 @@ struct PlanSummary
 /// (0.5 / a × L × m / 8 KB, L the automatic tracks' length) and the 32-bit storing of the track sizes.
 /// The plan fits a disk when its stream fits the room, and a disc when the common rate is not negative
 /// and the predicted image fits the disc: that image is what will be burnt, the room only the classic
-/// estimate of it.
-PlanSummary SummarizePlan(const core::PlanState& plan);
+/// estimate of it. With `standard` the tracks are counted at no more than the standard's rate.
+PlanSummary SummarizePlan(const core::PlanState& plan, bool standard = false);
 
 } // namespace corvane::disc

@@ -13,6 +13,7 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -155,6 +156,59 @@ TEST(MediumFits, EachDiscAddsItsOwnSectorsToTheImage)
 
 // --target svcd is a VideoCD in SVCD mode, read by the option reader every command shares; another
 // --mode beside it is a bad argument, whichever comes first.
+// A disc's plan says whether every track is within its standard (a VideoCD's 1150 kbps of video, an
+// SVCD's 2778 kbps of video and audio together) and keeps its rates; --standard counts the tracks at
+// no more than the standard's rate, so the image and the free space are those of that encode.
+TEST(MediumFits, APlanAboveTheStandardSaysSoAndStandardCountsItCapped)
+{
+    struct Case
+    {
+        const char* options;
+        std::optional<bool> standard; ///< none: no such key (a hard disk)
+        int rate;
+    };
+    const Case cases[] = {
+        {"3600", false, 1593},
+        {"--media-size 500 3600", true, 1067},
+        {"--target svcd 3600", true, 1588},
+        {"--target svcd --media-size 1100 3600", false, 2621},
+        {"--target svcd 3600@2600", false, 2600},
+        {"--target svcd 3600:128@2600", true, 2600},
+        {"--target svcd --kb 1024 3600:128@2600", false, 2600},
+        {"--target hdd 3600", std::nullopt, 1387},
+    };
+    for (const Case& c : cases) {
+        for (const bool capped : {false, true}) {
+            auto args = Words(std::string("--json ") + (capped ? "--standard " : "") + c.options);
+            const Outcome run = Calc(args);
+            ASSERT_EQ(run.exitCode, 0) << c.options << run.err;
+            const auto summary = nlohmann::json::parse(run.out).at("Summary");
+            EXPECT_EQ(nlohmann::json::parse(run.out).at("Tracks").at(0).at("VideoBitrate"), c.rate)
+                << c.options << ": the plan's rate stays";
+            EXPECT_EQ(summary.contains("Standard"), c.standard.has_value()) << c.options;
+            if (c.standard) {
+                EXPECT_EQ(summary.at("Standard"), *c.standard) << c.options;
+            }
+            EXPECT_EQ(summary.contains("StandardFreeMB"), capped && c.standard) << c.options;
+            if (capped && c.standard) {
+                const auto plain =
+                    nlohmann::json::parse(Calc(Words(std::string("--json ") + c.options)).out)["Summary"];
+                // Capped tracks take less: the image shrinks and the room frees up; tracks within
+                // the standard count as planned.
+                EXPECT_EQ(summary.at("ImageSectors") < plain.at("ImageSectors"), !*c.standard) << c.options;
+                EXPECT_EQ(summary.at("StandardFreeMB").get<double>() > plain.at("FreeMB").get<double>() + 1,
+                          !*c.standard)
+                    << c.options;
+            }
+        }
+    }
+    const Outcome table = Calc({"--standard", "3600"});
+    EXPECT_EQ(LineStarting(table.out, "Standard "),
+              "Standard            no: track 1 has 1593 kbps of video, above the 1150 kbps a standard VideoCD takes");
+    EXPECT_EQ(LineStarting(table.out, "VideoCD image "),
+              "VideoCD image       270945 of 359424 sectors (75.38 %), fits");
+}
+
 TEST(TargetOption, SvcdIsAVideoCdInSvcdMode)
 {
     struct Case
@@ -272,6 +326,29 @@ TEST_F(FitScript, AuthoringExactAnswersWithTheImageOrPlansNothing)
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("authored SVCD image fit the disc: at 0 kbps it takes 5970 sectors"), std::string::npos)
         << run.err;
+}
+
+// --authoring-exact with --standard fills the disc only up to the standard's rate.
+TEST_F(FitScript, AuthoringExactWithStandardStopsAtTheStandardRate)
+{
+    struct Case
+    {
+        const char* options;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"--authoring-exact --media-size 40", "note: authoring-exact common video rate 36159 kbps\n"},
+        {"--authoring-exact --standard --media-size 40", "note: authoring-exact common video rate 1150 kbps\n"},
+        {"--authoring-exact --standard --target svcd --media-size 40",
+         "note: authoring-exact common video rate 2554 kbps\n"},
+        {"--authoring-exact --standard --target svcd --kb 1024 --media-size 40",
+         "note: authoring-exact common video rate 2494 kbps\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = Fit(Args(c.options));
+        EXPECT_EQ(run.exitCode, 0) << c.options << ": " << run.err;
+        EXPECT_NE(run.err.find(c.note), std::string::npos) << c.options << ": " << run.err;
+    }
 }
 
 // A name with a newline, a terminal's escape sequence or bytes that are no UTF-8 takes one line of the
