@@ -96,7 +96,8 @@ if encode vcd --media-size 700 -- wide.mkv@1150 four.mkv@1150 anamorphic.mkv@115
     shape vcd/four.mpg 4/3 0 0 0 0
     shape vcd/anamorphic.mpg 4/3 36 36 0 0
     shape vcd/portrait.mpg 4/3 0 0 102 102
-    shape vcd/mute.mpg 4/3 30 30 0 0
+    # The NTSC clip is converted to the PAL disc of the others: PAL's bars.
+    shape vcd/mute.mpg 4/3 36 36 0 0
     silent vcd/mute.mpg
     (cd vcd && vcdimager -t vcd2 -c image.cue -b image.bin mute.mpg >vcdimager.log 2>&1) ||
         fail "vcdimager: $(tail -3 vcd/vcdimager.log)"
