@@ -162,6 +162,17 @@ TEST(FfmpegArguments, ASourceWithoutSoundGetsSilenceAtThePlannedRate)
     EXPECT_EQ(std::count(args.begin(), args.end(), "-shortest"), 0) << Joined(args);
 }
 
+// MPEG-2 holds its rate on heavy noise only with the nonlinear quantizer; MPEG-1 has none.
+TEST(FfmpegArguments, Mpeg2UsesTheNonlinearQuantizer)
+{
+    const SourcePictures pal{true, 720, 576, 25, 1};
+    for (const int mode : {0, 1, 2, 3, 4}) {
+        const auto args = FfmpegArguments(mode, false, {"/in/a.mkv", 2500, 224, 20, 7e6, pal}, "/out/a.mpg");
+        const bool mpeg2 = mode == 1 || mode == 2 || mode == 4;
+        EXPECT_EQ(Holds(args, {"-non_linear_quant", "1", "-qmax", "28"}), mpeg2) << mode << ": " << Joined(args);
+    }
+}
+
 TEST(SystemOfMostTime, TheSystemOfMostPlayingTimePalOnATie)
 {
     const SourcePictures pal{true, 720, 576, 25, 1};
