@@ -12,7 +12,8 @@ class View;
 
 namespace corvane::disc {
 struct PlanSummary;
-}
+struct DvdDisc;
+} // namespace corvane::disc
 
 namespace corvane::cli {
 
@@ -29,11 +30,14 @@ void WarnAboutImage(std::ostream& err, const disc::PlanSummary& summary);
 
 /// The plan and what the window shows of it, then its "Summary", as one JSON object. Numbers read back as exactly the
 /// stored values (32-bit float fields as the same float); enumerations are their numbers.
-nlohmann::ordered_json PlanJson(const core::Form1Core& form, const core::View& view);
+/// With `dvd` the summary is that of the DVD-Video the plan is authored onto.
+nlohmann::ordered_json PlanJson(const core::Form1Core& form, const core::View& view,
+                                const disc::DvdDisc* dvd = nullptr);
 
 /// The used tracks as a table (with the name of each track's file when `names` are given, escaped for
-/// the terminal), then the result figures as the window shows them and the summary of the plan.
+/// the terminal), then the result figures as the window shows them and the summary of the plan (with
+/// `dvd`, of the DVD-Video the plan is authored onto).
 void PrintPlanTable(std::ostream& out, const core::Form1Core& form, const core::View& view,
-                    const std::vector<std::string>* names = nullptr);
+                    const std::vector<std::string>* names = nullptr, const disc::DvdDisc* dvd = nullptr);
 
 } // namespace corvane::cli
