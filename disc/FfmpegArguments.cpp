@@ -16,6 +16,12 @@ namespace {
 // at each mode's picture size, PAL and NTSC, at the standard and at low rates.
 constexpr std::array<std::string_view, 4> kHoldRateArguments{"-bf", "2", "-trellis", "1"};
 
+// A DVD's full-size picture of heavy noise needs more than MPEG-2's coarsest linear quantizer allows:
+// at 720x480 the file came out 86 % over 6000 kbps. The non-linear scale reaches a quantizer of 88 at
+// the 28 it takes, which holds the same noise to 6.6 Mbps and a moving picture with noise of the
+// encode tests within the plan.
+constexpr std::array<std::string_view, 4> kDvdHoldRateArguments{"-non_linear_quant", "1", "-qmax", "28"};
+
 double AsDouble(PictureRate rate)
 {
     return static_cast<double>(rate.num) / rate.den;
@@ -221,6 +227,7 @@ std::vector<std::string> DvdFfmpegArguments(bool kilo1024, const EncodeTrack& tr
                              std::string(IsPal(track.pictures) ? "pal-" : "ntsc-") + std::string(facts.ffmpegTarget)});
     if (track.pictures.hasVideo) {
         AddRateControl(args, facts, std::to_string(DvdAimedVideoBits(kilo1024, track)));
+        args.insert(args.end(), kDvdHoldRateArguments.begin(), kDvdHoldRateArguments.end());
         const PictureFit fit = DvdPictureFit(track.pictures);
         if (DvdTelecine(track.pictures)) {
             // Scaled while still whole pictures, then telecined; the fields are coded as such.
@@ -233,6 +240,11 @@ std::vector<std::string> DvdFfmpegArguments(bool kilo1024, const EncodeTrack& tr
         args.insert(args.end(), {"-aspect", AspectText(fit.aspect)});
     } else {
         args.emplace_back("-vn");
+    }
+    if (track.audioKbps != 0) {
+        // Time stamps counted from the samples: a container's rounded ones (Matroska's milliseconds) make
+        // the authoring tool warn of a discontinuity at every other pack.
+        args.insert(args.end(), {"-af", "aresample=async=1"});
     }
     AddAudio(args, facts, "ac3", track.audioKbps);
     args.insert(args.end(), {"-f", std::string(facts.muxer), "file:" + output});
