@@ -18,9 +18,17 @@ constexpr std::array<std::string_view, 4> kHoldRateArguments{"-bf", "2", "-trell
 
 // A DVD's full-size picture of heavy noise needs more than MPEG-2's coarsest linear quantizer allows:
 // at 720x480 the file came out 86 % over 6000 kbps. The non-linear scale reaches a quantizer of 88 at
-// the 28 it takes, which holds the same noise to 6.6 Mbps and a moving picture with noise of the
-// encode tests within the plan.
-constexpr std::array<std::string_view, 4> kDvdHoldRateArguments{"-non_linear_quant", "1", "-qmax", "28"};
+// the 28 it takes (12 % over), and a flat inter matrix of 32, twice the default 16, doubles the
+// coarsest step of the predicted pictures (3 % over, at most 1 % past what the format adds); on a calm
+// picture at 9500 kbps the file is the same to the byte, the encoder taking finer steps.
+constexpr std::array<std::string_view, 6> kDvdHoldRateArguments{
+    "-non_linear_quant",
+    "1",
+    "-qmax",
+    "28",
+    "-inter_matrix",
+    "32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,"
+    "32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32"};
 
 double AsDouble(PictureRate rate)
 {

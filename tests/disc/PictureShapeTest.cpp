@@ -177,7 +177,7 @@ TEST(FfmpegArguments, DvdTitlesTakeTheStandardsPictureRateAndSound)
          {true, 640, 480, 25, 1, 1, 1},
          {{"-target", "pal-dvd"},
           {"-vf", "scale=720:576,setdar=4/3", "-aspect", "4:3"},
-          {"-bf", "2", "-trellis", "1", "-non_linear_quant", "1", "-qmax", "28"},
+          {"-bf", "2", "-trellis", "1", "-non_linear_quant", "1", "-qmax", "28", "-inter_matrix"},
           {"-af", "aresample=async=1", "-c:a", "ac3", "-ac", "2", "-ar", "48000", "-b:a", "224k", "-f", "dvd"}},
          false},
         {"NTSC 16:9 at 29.97",

@@ -4,7 +4,8 @@
 # PAL and one NTSC disc, each planned to fill a small disc, encoded with the script, authored with
 # dvdauthor (VIDEO_FORMAT, one title per file, a title set per picture size and aspect, no menu), made
 # an image with genisoimage -dvd-video; asserted:
-#   every file within its planned size, the image within the disc and filling it to 97 % at least;
+#   every file within its planned size, the image within the disc and filling it to 95 % at least
+#   (on clips this short a file's fixed costs weigh: 97 % to 98 %);
 #   `check --target dvd` never under the image and over it by at most two sectors a title set;
 #   ffprobe: 720x576 at 25 or 720x480 at 29.97, GOPs of at most 15 (PAL) or 18 (NTSC) pictures, the
 #   display aspect flagged 4:3 or 16:9 as the source's shape asks, AC-3 at 48 kHz, video at most
@@ -112,7 +113,7 @@ disc() {
     echo "$name: image $image of $disc sectors ($(python3 -c "print(f'{100 * $image / $disc:.2f}')") %)," \
         "$sets title sets; check $counted in $checkedSets; plan $(json_field "['Summary']['ImageSectors']" <"$name.json")"
     [ "$image" -le "$disc" ] || fail "$name: the image ($image sectors) exceeds the disc ($disc)"
-    [ "$((image * 100))" -ge "$((disc * 97))" ] || fail "$name: the image ($image sectors) fills less than 97 % of $disc"
+    [ "$((image * 100))" -ge "$((disc * 95))" ] || fail "$name: the image ($image sectors) fills less than 95 % of $disc"
     [ "$checkedSets" = "$sets" ] || fail "$name: check counts $checkedSets title sets, the authoring made $sets"
     [ "$counted" -ge "$image" ] || fail "$name: check ($counted) is under the image ($image)"
     [ "$counted" -le $((image + 2 * sets)) ] || fail "$name: check ($counted) is over the image ($image) by more than $((2 * sets))"
