@@ -68,7 +68,7 @@ std::optional<int> OptionIndex(const Facts* row, Member member)
 
 std::string CalcUsage()
 {
-    return "Usage: mpeg-corvane-cli calc [--media-size MB | --media PRESET] [--target vcd|svcd|hdd]\n"
+    return "Usage: mpeg-corvane-cli calc [--media-size MB | --media PRESET] [--target vcd|svcd|dvd|hdd]\n"
            "                            [--kb 1000|1024] [--mode vcd|svcd|user|mpeg1|mpeg2] [--mux RATIO]\n"
            "                            [--audio KBPS] [--json] [--check] [--save WORKFILE [--title TITLE]]\n"
            "                            [--system pal|ntsc] [--standard] TRACK...\n"
@@ -83,14 +83,22 @@ std::string CalcUsage()
            ".\n"
            "\n"
            "--target svcd is short for --target vcd --mode svcd.\n"
+           "--target dvd plans a DVD-Video: MPEG-2 files (User mode, mux ratio " +
+           core::FormatDouble(disc::kDvdMuxFactor) +
+           " unless --mux is given) in the room the\n"
+           "disc leaves besides its own files, on a dvd5 (2,295,104 sectors) unless --media dvd9 or\n"
+           "--media-size MB (MB x 512 sectors) names another. Without --target, --media dvd5 means\n"
+           "files on a hard disk.\n"
            "\n"
            "Below the plan: the room, the free space and whether the plan fits the medium as it will be\n"
-           "used; for a VideoCD or SVCD also the sectors of the authored image against the disc's.\n"
+           "used; for a VideoCD, SVCD or DVD-Video also the sectors of the authored image against the\n"
+           "disc's.\n"
            "On a disc the image answers (the room is the classic estimate), on a hard disk the room.\n"
            "On a disc a line says whether every track is within the disc's standard (a VideoCD 1150 kbps\n"
            "of video, an SVCD 2778 kbps of video and audio together); the plan's rates stay as computed.\n"
            "--standard    count each track encoded at no more than the standard's rate: the image, Fits\n"
-           "              and the free space are then those of the tracks so encoded\n"
+           "              and the free space are then those of the tracks so encoded (a DVD-Video's\n"
+           "              tracks are always encoded within 9800 kbps of video and 10080 of the stream)\n"
            "--system      pal or ntsc: the system every file of a disc is encoded in (fit; by default that\n"
            "              of most of the playing time, PAL on a tie)\n"
            "--check exits 3 when the plan does not fit.\n"
@@ -171,9 +179,11 @@ OptionResult ParseSharedOption(const std::vector<std::string>& args, std::size_t
     } else if (arg == "--target") {
         const disc::TargetFacts* row = disc::FindTarget(value);
         if (row == nullptr) {
-            return bad("must be vcd, svcd or hdd");
+            return bad("must be vcd, svcd, dvd or hdd");
         }
         options.target = static_cast<int>(row->format);
+        options.dvd =
+            row->medium == disc::Medium::DvdVideo ? std::optional<disc::DvdDisc>(disc::DvdDisc{}) : std::nullopt;
         options.targetMode = row->mode ? std::optional<int>(static_cast<int>(*row->mode)) : std::nullopt;
     } else if (arg == "--kb") {
         options.kb = OptionIndex(disc::FindUnit(value), &disc::UnitFacts::unit);
@@ -225,6 +235,11 @@ bool FinishSharedOptions(CalcOptions& options, std::string& error)
         error = "--title names the work file of --save, which is missing";
         return false;
     }
+    if (options.dvd && options.mode && *options.mode != *options.targetMode) {
+        error = "--target dvd plans MPEG-2 in User mode (mux ratio " + core::FormatDouble(disc::kDvdMuxFactor) +
+                " unless --mux is given): it excludes --mode " + std::string(disc::FactsOfMode(*options.mode).option);
+        return false;
+    }
     if (options.targetMode) {
         const std::string_view implied = disc::FactsOfMode(*options.targetMode).option;
         if (options.mode && *options.mode != *options.targetMode) {
@@ -239,6 +254,19 @@ bool FinishSharedOptions(CalcOptions& options, std::string& error)
         options.mediaSize = std::to_string(disc::PresetMegabytes(preset));
         if (preset.hardDisk && !options.target) {
             options.target = 1;
+        }
+    }
+    if (options.dvd) {
+        // The disc's own sectors: a preset's, else MB x 512 as for every disc; a dvd5 when none is named.
+        if (options.media) {
+            options.dvd->sectors = disc::FindMediaPreset(*options.media)->bytes / disc::kDvdSectorBytes;
+        } else if (options.mediaSize) {
+            options.dvd->sectors = disc::DiscSectors(core::ReadNumber(*options.mediaSize));
+        } else {
+            options.dvd->sectors = disc::FindMediaPreset("dvd5")->bytes / disc::kDvdSectorBytes;
+        }
+        if (!options.mux) {
+            options.mux = disc::kDvdMuxFactor;
         }
     }
     return true;
@@ -298,7 +326,15 @@ void RunCalc(const CalcOptions& options, form::HeadlessForm& h)
     if (options.mode) {
         view.Click(RowControl("OptMpeg", *options.mode));
     }
-    if (options.mediaSize) {
+    if (options.dvd) {
+        std::vector<double> seconds;
+        for (const TrackArgument& track : options.tracks) {
+            seconds.push_back(core::ReadNumber(track.length));
+        }
+        const double a = core::UnitDivisor(static_cast<core::KbUnit>(options.kb.value_or(0)));
+        view.Replace(core::ControlNamed("MSize"),
+                     core::FormatDouble(disc::DvdRoomMB(*options.dvd, seconds, a, options.mux.value_or(1))));
+    } else if (options.mediaSize) {
         view.Replace(core::ControlNamed("MSize"), *options.mediaSize);
     }
     if (options.audio) {
@@ -360,16 +396,17 @@ bool SavePlanAs(const core::PlanState& plan, const std::string& path, const std:
 int ReportPlan(const CalcOptions& options, form::HeadlessForm& h, std::ostream& out, std::ostream& err,
                const std::string& command, const nlohmann::ordered_json& extra, const std::vector<std::string>* names)
 {
-    const disc::PlanSummary summary = disc::SummarizePlan(h.form.Plan(), options.standard);
+    const disc::DvdDisc* dvd = options.dvd ? &*options.dvd : nullptr;
+    const disc::PlanSummary summary = Summarize(h.form.Plan(), options.standard, dvd);
     if (options.json) {
-        nlohmann::ordered_json json = PlanJson(h.form, h.view, options.standard);
+        nlohmann::ordered_json json = PlanJson(h.form, h.view, options.standard, dvd);
         for (const auto& [key, value] : extra.items()) {
             json[key] = value;
         }
         // Paths need not be UTF-8; the JSON text must be.
         out << json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     } else {
-        PrintPlanTable(out, h.form, h.view, names, options.standard);
+        PrintPlanTable(out, h.form, h.view, names, options.standard, dvd);
     }
     WarnAboutImage(err, summary);
     if (options.save) {

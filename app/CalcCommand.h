@@ -1,5 +1,6 @@
 #pragma once
 
+#include "disc/DvdPlan.h"
 #include "disc/Targets.h"
 
 #include <iosfwd>
@@ -48,6 +49,8 @@ struct CalcOptions
     std::optional<disc::TvSystem> system;
     /// --standard: a disc's tracks encoded at no more than its standard rate, and its image counted so.
     bool standard = false;
+    /// With --target dvd: the DVD-Video the plan of files is authored onto, its answer the image's.
+    std::optional<disc::DvdDisc> dvd;
 };
 
 /// How an argument of the options `calc` shares with `fit` was read.
@@ -65,7 +68,8 @@ OptionResult ParseSharedOption(const std::vector<std::string>& args, std::size_t
 
 /// The checks of the shared options once all are read: --media and --media-size exclude each other,
 /// a DVD or BD preset sets the target HDD unless one is given, --title needs --save, and a target that
-/// names a mode (--target svcd) sets it, refusing another --mode.
+/// names a mode (--target svcd) sets it, refusing another --mode. --target dvd plans User mode at the
+/// DVD's mux ratio unless --mux gives one, on a dvd5 unless --media or --media-size names the disc.
 bool FinishSharedOptions(CalcOptions& options, std::string& error);
 
 /// Reads one TRACK, LENGTH[:AUDIO][@VIDEO]. On a bad value returns nothing and sets `error` to what is
@@ -77,7 +81,8 @@ std::optional<TrackArgument> ParseTrack(std::string_view text, std::string& erro
 std::optional<CalcOptions> ParseCalcArguments(const std::vector<std::string>& args, std::string& error);
 
 /// Enters the plan into the headless window as a user at the keyboard would, starting from a fresh
-/// program with the default settings, and leaves page 1 shown after one more calculation.
+/// program with the default settings, and leaves page 1 shown after one more calculation. A DVD-Video's
+/// medium size is the room its disc leaves besides its own files (`disc::DvdRoomMB`).
 void RunCalc(const CalcOptions& options, form::HeadlessForm& h);
 
 /// The usage text of `calc`.

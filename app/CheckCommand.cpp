@@ -404,7 +404,7 @@ std::optional<CheckOptions> ParseCheckArguments(const std::vector<std::string>& 
         } else if (arg == "--") {
             optionsEnd = true;
         } else if (arg == "--target") {
-            // check knows every disc, which the plan's targets do not all have yet.
+            // check reads the target as the medium whose image it counts; a plan takes a DVD-Video as files.
             if (i + 1 >= args.size()) {
                 error = arg + ": a value is missing";
                 return std::nullopt;

@@ -4,6 +4,7 @@
 #include "settings/TextEncoding.h"
 
 #include <algorithm>
+#include <array>
 
 namespace corvane::cli {
 
@@ -20,11 +21,12 @@ bool NeedsQuotes(std::string_view word)
 }
 
 // "32, 48, ... 320 or 384".
-std::string Mp2RateList()
+template <std::size_t N>
+std::string RateList(const std::array<int, N>& rates)
 {
     std::string list;
-    for (std::size_t i = 0; i < disc::kMp2Kbps.size(); ++i) {
-        list += (i == 0 ? "" : i + 1 == disc::kMp2Kbps.size() ? " or " : ", ") + std::to_string(disc::kMp2Kbps[i]);
+    for (std::size_t i = 0; i < rates.size(); ++i) {
+        list += (i == 0 ? "" : i + 1 == rates.size() ? " or " : ", ") + std::to_string(rates[i]);
     }
     return list;
 }
@@ -79,10 +81,11 @@ std::optional<std::string> BuildFfmpegScript(EncodeJob job, std::string& error)
 {
     for (std::size_t i = 0; i < job.tracks.size(); ++i) {
         const double audio = job.tracks[i].audioKbps;
-        if (audio != 0 && !disc::Mp2Takes(audio)) {
-            error = "track " + std::to_string(i + 1) + ": ffmpeg's MP2 encoder takes no audio bitrate of " +
+        if (audio != 0 && !(job.dvd ? disc::Ac3Takes(audio) : disc::Mp2Takes(audio))) {
+            error = "track " + std::to_string(i + 1) + ": " +
+                    (job.dvd ? "a DVD-Video's AC-3 audio" : "ffmpeg's MP2 encoder") + " takes no audio bitrate of " +
                     std::to_string(audio).substr(0, std::to_string(audio).find('.')) + " kbps (it takes " +
-                    Mp2RateList() + ")";
+                    (job.dvd ? RateList(disc::kAc3Kbps) : RateList(disc::kMp2Kbps)) + ")";
             return std::nullopt;
         }
     }
@@ -101,7 +104,8 @@ std::optional<std::string> BuildFfmpegScript(EncodeJob job, std::string& error)
             return std::nullopt;
         }
         script += "ffmpeg";
-        for (const std::string& arg : disc::FfmpegArguments(job.mode, job.kilo1024, track, output)) {
+        for (const std::string& arg : job.dvd ? disc::DvdFfmpegArguments(job.kilo1024, track, output)
+                                              : disc::FfmpegArguments(job.mode, job.kilo1024, track, output)) {
             script += " " + (NeedsQuotes(arg) ? ShellQuote(arg) : arg);
         }
         script += "\n";

@@ -30,6 +30,7 @@ std::string OutputName(std::string_view input, std::set<std::string>& taken);
 struct EncodeJob
 {
     int mode = 0;
+    bool dvd = false; ///< for a DVD-Video: its own arguments, whatever the mode
     bool kilo1024 = false;
     std::string outputFolder;         ///< absolute
     std::set<std::string> takenNames; ///< names already in the output folder
@@ -38,7 +39,7 @@ struct EncodeJob
 };
 
 /// The POSIX shell script with one ffmpeg command per track. Nothing when a track's audio bitrate is
-/// one MP2 cannot take; `error` then names the track.
+/// one MP2 (AC-3 for a DVD-Video) cannot take; `error` then names the track.
 std::optional<std::string> BuildFfmpegScript(EncodeJob job, std::string& error);
 
 } // namespace corvane::cli

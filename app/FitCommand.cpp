@@ -2,10 +2,12 @@
 
 #include "app/FfmpegScript.h"
 #include "app/FileProblem.h"
+#include "app/PlanReport.h"
 #include "app/TerminalText.h"
 #include "core/NumberText.h"
 #include "core/Plan.h"
 #include "core/ProbeAnswer.h"
+#include "disc/DvdPlan.h"
 #include "disc/MediaPresets.h"
 #include "disc/PlanSummary.h"
 #include "disc/Targets.h"
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <numeric>
 #include <ostream>
+#include <tuple>
 
 namespace corvane::cli {
 
@@ -135,7 +138,7 @@ void PlanMissingSound(FitArguments& fit, FitRun& run, std::size_t i)
         return;
     }
     const std::string name = EscapeForTerminal(run.files[i]);
-    if (fit.plan.target.value_or(0) != static_cast<int>(core::MediaFormat::HDD)) {
+    if (fit.plan.dvd || fit.plan.target.value_or(0) != static_cast<int>(core::MediaFormat::HDD)) {
         const auto& rate = fit.plan.tracks[i].audio ? fit.plan.tracks[i].audio : fit.plan.audio;
         if (rate && core::ReadNumber(*rate) == 0) {
             return; // no audio planned: none is made
@@ -145,6 +148,40 @@ void PlanMissingSound(FitArguments& fit, FitRun& run, std::size_t i)
         fit.plan.tracks[i].audio = "0";
         run.notes.push_back("note: " + name + " has no audio: planned with audio 0 kbps");
     }
+}
+
+// The files' measured lengths, in seconds.
+std::vector<double> MeasuredSeconds(const FitArguments& fit)
+{
+    std::vector<double> seconds;
+    for (const auto& track : fit.plan.tracks) {
+        seconds.push_back(core::ReadNumber(track.length));
+    }
+    return seconds;
+}
+
+// A DVD-Video's titles in title sets, one for each picture size and aspect they get on the disc; every
+// title needs pictures.
+bool GroupDvdTitles(FitArguments& fit, FitRun& run)
+{
+    const std::vector<double> seconds = MeasuredSeconds(fit);
+    const disc::TvSystem system = fit.plan.system.value_or(disc::SystemOfMostTime(run.pictures, seconds));
+    std::vector<std::tuple<int, int, int, int>> shapes;
+    for (std::size_t i = 0; i < run.pictures.size(); ++i) {
+        if (!run.pictures[i].hasVideo) {
+            return Failed(run, kExitFile,
+                          EscapeForTerminal(run.files[i]) + ": has no pictures, which a DVD-Video title needs");
+        }
+        const disc::PictureFit picture = disc::DvdPictureFit(run.pictures[i], system);
+        const std::tuple<int, int, int, int> shape{picture.target.width, picture.target.height, picture.aspect.num,
+                                                   picture.aspect.den};
+        auto found = std::find(shapes.begin(), shapes.end(), shape);
+        if (found == shapes.end()) {
+            found = shapes.insert(shapes.end(), shape);
+        }
+        fit.plan.dvd->titleSetOfTrack.push_back(static_cast<int>(found - shapes.begin()));
+    }
+    return true;
 }
 
 bool MeasureFiles(FitArguments& fit, FitRun& run)
@@ -166,7 +203,24 @@ bool MeasureFiles(FitArguments& fit, FitRun& run)
                                 format.sampleAspectNum, format.sampleAspectDen, format.hasAudio, format.audioChannels});
         PlanMissingSound(fit, run, i);
     }
-    return true;
+    return !fit.plan.dvd || GroupDvdTitles(fit, run);
+}
+
+// A DVD-Video's tracks planned above what the standard lets the encode have: their video is capped.
+void NoteDvdCaps(FitRun& run, const core::PlanState& plan)
+{
+    const bool kilo1024 = plan.Unit == core::KbUnit::Bytes1024;
+    for (int i = 0; i < plan.UsedTracks; ++i) {
+        const core::Track& t = plan.Tracks[static_cast<std::size_t>(i)];
+        const std::int64_t planned = static_cast<std::int64_t>(t.VideoBitrate) * (kilo1024 ? 1024 : 1000);
+        const std::int64_t cap = disc::DvdVideoCapBits(t.AudioBitrate);
+        if (t.Length > 0 && planned > cap) {
+            run.notes.push_back("note: " + EscapeForTerminal(run.files[static_cast<std::size_t>(i)]) + ": " +
+                                std::to_string(t.VideoBitrate) + " kbps of video is above what a DVD-Video takes " +
+                                "with " + core::FormatFloat(t.AudioBitrate) + " kbps of audio: encoded at " +
+                                std::to_string(cap / 1000) + " kbps (9800 of video, 10080 in all)");
+        }
+    }
 }
 
 // Plans the measured tracks; with --authoring-exact again with the automatic tracks fixed at the
@@ -177,12 +231,15 @@ bool PlanTracks(FitArguments& fit, FitRun& run)
     run.h = std::make_unique<form::HeadlessForm>();
     RunCalc(fit.plan, *run.h);
     if (fit.authoringExact) {
-        const auto rate = disc::AuthoringExactRate(run.h->form.Plan(), fit.plan.standard);
-        if (!disc::SummarizePlan(run.h->form.Plan()).videoBitrate) {
+        const core::PlanState& classic = run.h->form.Plan();
+        const auto rate = fit.plan.dvd ? disc::DvdAuthoringExactRate(classic, *fit.plan.dvd)
+                                       : disc::AuthoringExactRate(classic, fit.plan.standard);
+        if (!disc::SummarizePlan(classic).videoBitrate) {
             run.notes.emplace_back("note: every track has a fixed video bitrate: --authoring-exact has no rate to "
                                    "choose");
         } else if (!rate) {
-            const disc::ImagePrediction image = disc::PredictImage(run.h->form.Plan(), 0, fit.plan.standard);
+            const disc::ImagePrediction image = fit.plan.dvd ? disc::PredictDvdImage(classic, *fit.plan.dvd, 0)
+                                                             : disc::PredictImage(classic, 0, fit.plan.standard);
             return Failed(run, kExitDoesNotFit,
                           "no common video bitrate lets the authored " + std::string(image.disc) +
                               " image fit the disc: at 0 kbps it takes " + std::to_string(image.imageSectors) +
@@ -204,6 +261,10 @@ bool PlanTracks(FitArguments& fit, FitRun& run)
     }
     const core::PlanState& plan = run.h->form.Plan();
     const disc::PlanSummary summary = disc::SummarizePlan(plan);
+    if (fit.plan.dvd) {
+        NoteDvdCaps(run, plan);
+        return true;
+    }
     // A multiplexer that pads streams below the standard rate up to it (the VideoCD's, to 75 sectors a
     // second) makes larger files than planned.
     const int standard = disc::FactsOfMode(plan.Mode).standardVideoKbps;
@@ -226,17 +287,14 @@ std::string SystemName(disc::TvSystem system)
 void ChooseSystem(const FitArguments& fit, FitRun& run)
 {
     const core::PlanState& plan = run.h->form.Plan();
-    if (disc::FactsOfDisc(plan.Format, plan.Mode).medium == disc::Medium::Hdd) {
+    if (!fit.plan.dvd && disc::FactsOfDisc(plan.Format, plan.Mode).medium == disc::Medium::Hdd) {
         return;
     }
-    std::vector<double> seconds;
-    for (const auto& track : fit.plan.tracks) {
-        seconds.push_back(core::ReadNumber(track.length));
-    }
+    const std::vector<double> seconds = MeasuredSeconds(fit);
     const disc::TvSystem most = disc::SystemOfMostTime(run.pictures, seconds);
     run.system = fit.plan.system.value_or(most);
     const disc::ModeFacts& facts = disc::FactsOfMode(plan.Mode);
-    if (facts.ffmpegTarget.empty() && !facts.palPictures) {
+    if (!fit.plan.dvd && facts.ffmpegTarget.empty() && !facts.palPictures) {
         return; // the mode keeps each source's pictures: nothing is converted
     }
     std::vector<std::string> others;
@@ -266,14 +324,15 @@ void ChooseSystem(const FitArguments& fit, FitRun& run)
     run.notes.push_back(note);
 }
 
-std::vector<std::string> ScriptComment(const core::PlanState& plan, const disc::PlanSummary& summary, std::size_t files)
+std::vector<std::string> ScriptComment(const core::PlanState& plan, const disc::PlanSummary& summary, std::size_t files,
+                                       bool dvd)
 {
-    const disc::ModeFacts& format = disc::FactsOfMode(plan.Mode);
+    const disc::ModeFacts& format = dvd ? disc::kDvdFormat : disc::FactsOfMode(plan.Mode);
     std::vector<std::string> lines;
     lines.push_back("Encodes " + std::to_string(files) + " file(s) at the rates planned by mpeg-corvane-cli fit:");
     lines.push_back("medium " + core::FormatDouble(plan.MediaSize) + " MB, " +
-                    std::string(disc::FactsOfTarget(plan.Format).name) + ", mode " + std::string(format.name) +
-                    ", common video rate " +
+                    std::string(dvd ? format.name : disc::FactsOfTarget(plan.Format).name) + ", mode " +
+                    std::string(disc::FactsOfMode(plan.Mode).name) + ", common video rate " +
                     (summary.videoBitrate ? std::to_string(*summary.videoBitrate) : std::string("-")) +
                     " kbps (1 kbps = " + std::string(disc::FactsOfUnit(plan.Unit).option) + " bits a second).");
     const auto percent = [](double share) {
@@ -284,7 +343,14 @@ std::vector<std::string> ScriptComment(const core::PlanState& plan, const disc::
                     percent(disc::kSafetyShare) + " % and " +
                     std::to_string(static_cast<int>(disc::kHardEndBytes / 1000)) + " kB below its planned size,");
     lines.push_back("counting " + percent(format.rateFactor - 1) + " % and " +
-                    std::to_string(static_cast<int>(format.fileBytes / 1000)) + " kB a file for what the format adds.");
+                    std::to_string(static_cast<int>(format.fileBytes / 1000)) + " kB a file for what the format adds" +
+                    (dvd ? ", and " + std::to_string(static_cast<int>(disc::kDvdSecondBytes)) +
+                               " bytes a second for its navigation packs."
+                         : std::string(".")));
+    if (dvd) {
+        lines.push_back("Author the files with dvdauthor (VIDEO_FORMAT=PAL or NTSC, one title a file) and make the "
+                        "image with genisoimage -dvd-video.");
+    }
     return lines;
 }
 
@@ -307,7 +373,7 @@ nlohmann::ordered_json FilesJson(const FitArguments& fit, const FitRun& run)
 int ReportScript(const FitArguments& fit, const FitRun& run, std::ostream& out, std::ostream& err)
 {
     const core::PlanState& plan = run.h->form.Plan();
-    const disc::PlanSummary summary = disc::SummarizePlan(plan, fit.plan.standard);
+    const disc::PlanSummary summary = Summarize(plan, fit.plan.standard, fit.plan.dvd ? &*fit.plan.dvd : nullptr);
     const nlohmann::ordered_json extra = FilesJson(fit, run);
     if (summary.videoBitrate && *summary.videoBitrate <= 0) {
         const int status = ReportPlan(fit.plan, *run.h, err, err, "fit", extra, &run.files);
@@ -324,10 +390,11 @@ int ReportScript(const FitArguments& fit, const FitRun& run, std::ostream& out, 
     }
     EncodeJob job;
     job.mode = static_cast<int>(plan.Mode);
+    job.dvd = fit.plan.dvd.has_value();
     job.kilo1024 = plan.Unit == core::KbUnit::Bytes1024;
     job.outputFolder = run.outDir;
     job.takenNames = run.takenNames;
-    job.comment = ScriptComment(plan, summary, run.files.size());
+    job.comment = ScriptComment(plan, summary, run.files.size(), job.dvd);
     for (std::size_t i = 0; i < run.files.size(); ++i) {
         const core::Track& t = plan.Tracks[i];
         // With --standard a track above the standard's rate is encoded at it, and aimed at its size there.
@@ -365,7 +432,7 @@ FitRun::~FitRun() = default;
 
 const char* FitUsage()
 {
-    return "Usage: mpeg-corvane-cli fit [--media-size MB | --media PRESET] [--target vcd|svcd|hdd]\n"
+    return "Usage: mpeg-corvane-cli fit [--media-size MB | --media PRESET] [--target vcd|svcd|dvd|hdd]\n"
            "                           [--kb 1000|1024] [--mode vcd|svcd|user|mpeg1|mpeg2] [--mux RATIO]\n"
            "                           [--audio KBPS] [--json] [--check] [--save WORKFILE [--title TITLE]]\n"
            "                           [--system pal|ntsc] [--standard]\n"
@@ -381,20 +448,25 @@ const char* FitUsage()
            "                 gets no script\n"
            "--force          with --ffmpeg: write the script even when the plan does not fit (a warning\n"
            "                 says so)\n"
-           "--authoring-exact  for a VideoCD or SVCD: plan the common rate against the sectors the\n"
-           "                 authored image really takes (2324 bytes a sector, 225 sectors a track for\n"
-           "                 a VideoCD and 150 for an SVCD, 450 for the disc) instead of the classic\n"
-           "                 room; the tracks are fixed at that rate. When no rate lets the image fit,\n"
-           "                 nothing is planned (exit 3); with --standard no higher than the standard\n"
-           "--system         pal or ntsc: on a VideoCD or SVCD every file is encoded in one system, by\n"
-           "                 default that of most of the playing time (PAL on a tie); files of the\n"
-           "                 other system are converted to its picture rate and size (a note says which)\n"
+           "--authoring-exact  for a VideoCD, SVCD or DVD-Video: plan the common rate against the\n"
+           "                 sectors the authored image really takes (2324 bytes a sector, 225 sectors a\n"
+           "                 track for a VideoCD and 150 for an SVCD, 450 for the disc; a DVD-Video's\n"
+           "                 2048-byte sectors with its information files and file system) instead of\n"
+           "                 the classic room; the tracks are fixed at that rate. When no rate lets the\n"
+           "                 image fit, nothing is planned (exit 3); with --standard no higher than the standard\n"
+           "--system         pal or ntsc: on a VideoCD, SVCD or DVD-Video every file is encoded in one\n"
+           "                 system, by default that of most of the playing time (PAL on a tie); files of\n"
+           "                 the other system are converted to its picture rate and size (a note says which)\n"
            "--standard       encode each track at no more than the disc's standard rate (a VideoCD\n"
            "                 1150 kbps of video, an SVCD 2778 kbps of video and audio together); the\n"
            "                 image, Fits and the free space are those of the tracks so encoded\n"
            "\n"
-           "Fits answers for the medium as it will be used: for a VideoCD or SVCD whether the authored\n"
-           "image fits the disc, for a hard disk whether the stream fits the room.\n"
+           "--target dvd plans a DVD-Video as calc does; with --ffmpeg every file becomes an MPEG-2 title\n"
+           "(720x576 at 25 or 720x480 at 29.97, film telecined, 4:3 or 16:9 flagged, AC-3 at 48 kHz)\n"
+           "for dvdauthor, video capped at 9800 kbps and the whole stream at 10080 kbps.\n"
+           "\n"
+           "Fits answers for the medium as it will be used: for a VideoCD, SVCD or DVD-Video whether the\n"
+           "authored image fits the disc, for a hard disk whether the stream fits the room.\n"
            "\n"
            "Exit codes: 0 planned, 1 a file cannot be measured or written, 2 bad arguments,\n"
            "3 the plan does not fit (with --check; with --ffmpeg no script unless --force, and always\n"
@@ -472,8 +544,8 @@ std::optional<FitArguments> ParseFitArguments(const std::vector<std::string>& ar
         error = "--out-dir names the folder of --ffmpeg's files, which is missing";
     } else if (fit.force && !fit.ffmpeg) {
         error = "--force writes the script of --ffmpeg, which is missing";
-    } else if (fit.authoringExact && fit.plan.target.value_or(0) != 0) {
-        error = "--authoring-exact plans a VideoCD image: it needs --target vcd or svcd";
+    } else if (fit.authoringExact && fit.plan.target.value_or(0) != 0 && !fit.plan.dvd) {
+        error = "--authoring-exact plans a disc's image: it needs --target vcd, svcd or dvd";
     } else {
         return fit;
     }

@@ -5,6 +5,7 @@
 #include "core/Form1Core.h"
 #include "core/NumberText.h"
 #include "core/View.h"
+#include "disc/DvdPlan.h"
 #include "disc/PlanSummary.h"
 #include "disc/Targets.h"
 
@@ -28,6 +29,11 @@ std::string Fixed(double value, int decimals)
 }
 
 } // namespace
+
+disc::PlanSummary Summarize(const core::PlanState& plan, bool standard, const disc::DvdDisc* dvd)
+{
+    return dvd != nullptr ? disc::SummarizeDvdPlan(plan, *dvd) : disc::SummarizePlan(plan, standard);
+}
 
 nlohmann::ordered_json SummaryJson(const disc::PlanSummary& summary)
 {
@@ -101,7 +107,8 @@ void WarnAboutImage(std::ostream& err, const disc::PlanSummary& summary)
     }
 }
 
-nlohmann::ordered_json PlanJson(const core::Form1Core& form, const core::View& view, bool standard)
+nlohmann::ordered_json PlanJson(const core::Form1Core& form, const core::View& view, bool standard,
+                                const disc::DvdDisc* dvd)
 {
     const core::PlanState& plan = form.Plan();
     // A float widened to double prints as the shortest text that reads back as that double, and so
@@ -172,16 +179,21 @@ nlohmann::ordered_json PlanJson(const core::Form1Core& form, const core::View& v
     }
     display["rows"] = std::move(rows);
     json["display"] = std::move(display);
-    json["Summary"] = SummaryJson(disc::SummarizePlan(plan, standard));
+    json["Summary"] = SummaryJson(Summarize(plan, standard, dvd));
     return json;
 }
 
 void PrintPlanTable(std::ostream& out, const core::Form1Core& form, const core::View& view,
-                    const std::vector<std::string>* names, bool standard)
+                    const std::vector<std::string>* names, bool standard, const disc::DvdDisc* dvd)
 {
     const core::PlanState& plan = form.Plan();
-    out << "Medium " << view.Text(core::ControlNamed("MSize")) << " MB, " << disc::FactsOfTarget(plan.Format).name
-        << ", 1KB=" << disc::FactsOfUnit(plan.Unit).name << ", " << disc::FactsOfMode(plan.Mode).name;
+    out << "Medium " << view.Text(core::ControlNamed("MSize")) << " MB, ";
+    if (dvd != nullptr) {
+        out << "DVD-Video of " << dvd->sectors << " sectors (the room beside its own files)";
+    } else {
+        out << disc::FactsOfTarget(plan.Format).name;
+    }
+    out << ", 1KB=" << disc::FactsOfUnit(plan.Unit).name << ", " << disc::FactsOfMode(plan.Mode).name;
     if (plan.Mode == core::MpegMode::User) {
         out << " (mux ratio " << core::FormatDouble(plan.UserMuxRatio) << ")";
     }
@@ -211,7 +223,7 @@ void PrintPlanTable(std::ostream& out, const core::Form1Core& form, const core::
         << "Audio size          " << view.Text(core::ControlNamed("AudioVolLabel")) << '\n'
         << "Video size          " << view.Text(core::ControlNamed("VideoVolLabel")) << '\n'
         << "Stream size         " << view.Text(core::ControlNamed("VideoAudioVolLabel")) << '\n';
-    PrintSummary(out, disc::SummarizePlan(plan, standard));
+    PrintSummary(out, Summarize(plan, standard, dvd));
 }
 
 } // namespace corvane::cli

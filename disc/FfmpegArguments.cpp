@@ -16,6 +16,16 @@ namespace {
 // at each mode's picture size, PAL and NTSC, at the standard and at low rates.
 constexpr std::array<std::string_view, 4> kHoldRateArguments{"-bf", "2", "-trellis", "1"};
 
+// A DVD's full-size picture of heavy noise needs more than MPEG-2's coarsest linear quantizer allows:
+// at 720x480 the file came out 86 % over 6000 kbps. The non-linear scale (which every MPEG-2 mode
+// takes, `AddRateControl`) reaches a quantizer of 88 at the 28 it takes (12 % over), and a flat inter
+// matrix of 32, twice the default 16, doubles the coarsest step of the predicted pictures (3 % over,
+// at most 1 % past what the format adds); on a calm picture at 9500 kbps the file is the same to the
+// byte, the encoder taking finer steps.
+constexpr std::array<std::string_view, 2> kDvdHoldRateArguments{
+    "-inter_matrix", "32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,"
+                     "32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32"};
+
 double AsDouble(PictureRate rate)
 {
     return static_cast<double>(rate.num) / rate.den;
@@ -140,6 +150,22 @@ void AddPictureShape(std::vector<std::string>& args, const ModeFacts& facts, con
                              std::to_string(fit.aspect.num) + ":" + std::to_string(fit.aspect.den)});
 }
 
+std::string AspectText(Aspect aspect)
+{
+    return std::to_string(aspect.num) + ":" + std::to_string(aspect.den);
+}
+
+// The audio of a disc track: stereo at the format's sample rate in `codec` at the track's rate, or none.
+void AddAudio(std::vector<std::string>& args, const ModeFacts& facts, std::string_view codec, double kbps)
+{
+    if (kbps == 0) {
+        args.emplace_back("-an");
+        return;
+    }
+    args.insert(args.end(), {"-c:a", std::string(codec), "-ac", "2", "-ar", std::to_string(facts.audioSampleRate),
+                             "-b:a", AudioText(kbps)});
+}
+
 } // namespace
 
 TvSystem SystemOf(const SourcePictures& pictures)
@@ -176,6 +202,88 @@ std::int64_t AimedVideoBits(int mode, bool kilo1024, const EncodeTrack& track)
     const auto aimed = static_cast<std::int64_t>(std::floor(fitting));
     return std::clamp<std::int64_t>(aimed, std::max<std::int64_t>(planned / 2, 1000),
                                     std::max<std::int64_t>(planned, 1000));
+}
+
+bool Ac3Takes(double kbps)
+{
+    return std::any_of(kAc3Kbps.begin(), kAc3Kbps.end(), [kbps](int rate) { return kbps == rate; });
+}
+
+std::int64_t DvdVideoCapBits(double audioKbps)
+{
+    const MediumFacts& dvd = FactsOfMedium(Medium::DvdVideo);
+    const double stream =
+        (dvd.streamKbps * 1000.0 - 8 * kDvdSecondBytes) / kDvdFormat.rateFactor - std::max(audioKbps, 0.0) * 1000;
+    return std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(stream)), 0,
+                                    static_cast<std::int64_t>(dvd.videoKbps) * 1000);
+}
+
+std::int64_t DvdAimedVideoBits(bool kilo1024, const EncodeTrack& track)
+{
+    const std::int64_t planned = static_cast<std::int64_t>(track.videoKbps) * (kilo1024 ? 1024 : 1000);
+    std::int64_t aimed = planned;
+    if (track.seconds > 0) {
+        const double fitting = 8 *
+                                   (track.plannedBytes * (1 - kSafetyShare) - kDvdFormat.fileBytes - kHardEndBytes -
+                                    kDvdSecondBytes * track.seconds) /
+                                   (kDvdFormat.rateFactor * track.seconds) -
+                               track.audioKbps * 1000;
+        aimed =
+            std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(fitting)),
+                                     std::max<std::int64_t>(planned / 2, 1000), std::max<std::int64_t>(planned, 1000));
+    }
+    return std::min(aimed, DvdVideoCapBits(track.audioKbps));
+}
+
+PictureFit DvdPictureFit(const SourcePictures& pictures, TvSystem system)
+{
+    const auto& fixed = system == TvSystem::Pal ? kDvdFormat.palPictures : kDvdFormat.ntscPictures;
+    return FitPicture({pictures.width, pictures.height, pictures.sampleAspectNum, pictures.sampleAspectDen},
+                      {fixed->width, fixed->height}, FlaggedAspects(Medium::DvdVideo));
+}
+
+bool DvdTelecine(const SourcePictures& pictures, TvSystem system)
+{
+    if (system == TvSystem::Pal || pictures.frameRateNum <= 0 || pictures.frameRateDen <= 0) {
+        return false;
+    }
+    const double source = static_cast<double>(pictures.frameRateNum) / pictures.frameRateDen;
+    return std::fabs(source - 24000.0 / 1001) < 0.01 || std::fabs(source - 24) < 0.01;
+}
+
+std::vector<std::string> DvdFfmpegArguments(bool kilo1024, const EncodeTrack& track, const std::string& output)
+{
+    const ModeFacts& facts = kDvdFormat;
+    const TvSystem system = IsPal(track) ? TvSystem::Pal : TvSystem::Ntsc;
+    std::vector<std::string> args{"-nostdin", "-hide_banner", "-loglevel", "error", "-n"};
+    AddInputs(args, facts, track);
+    args.insert(args.end(),
+                {"-sn", "-dn", "-target",
+                 std::string(system == TvSystem::Pal ? "pal-" : "ntsc-") + std::string(facts.ffmpegTarget)});
+    if (track.pictures.hasVideo) {
+        AddRateControl(args, facts, std::to_string(DvdAimedVideoBits(kilo1024, track)));
+        args.insert(args.end(), kDvdHoldRateArguments.begin(), kDvdHoldRateArguments.end());
+        const PictureFit fit = DvdPictureFit(track.pictures, system);
+        if (DvdTelecine(track.pictures, system)) {
+            // Scaled while still whole pictures, then telecined; the fields are coded as such.
+            args.insert(args.end(),
+                        {"-vf", "fps=24000/1001," + PictureFilter(fit) + ",telecine=first_field=top:pattern=23",
+                         "-flags:v", "+ilme+ildct", "-top", "1"});
+        } else {
+            args.insert(args.end(), {"-vf", PictureFilter(fit)});
+        }
+        args.insert(args.end(), {"-aspect", AspectText(fit.aspect)});
+    } else {
+        args.emplace_back("-vn");
+    }
+    if (track.audioKbps != 0) {
+        // Time stamps counted from the samples: a container's rounded ones (Matroska's milliseconds) make
+        // the authoring tool warn of a discontinuity at every other pack.
+        args.insert(args.end(), {"-af", "aresample=async=1"});
+    }
+    AddAudio(args, facts, "ac3", track.audioKbps);
+    args.insert(args.end(), {"-f", std::string(facts.muxer), "file:" + output});
+    return args;
 }
 
 bool Mp2Takes(double kbps)

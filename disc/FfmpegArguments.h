@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Plan.h"
+#include "disc/PictureShape.h"
 #include "disc/Targets.h"
 
 #include <cstdint>
@@ -64,5 +65,34 @@ bool Mp2Takes(double kbps);
 /// MP2 audio at the track's rate, or none for 0, and a silent track at that rate for a source without
 /// sound (a second input, the encode ending with the pictures); ffmpeg never overwrites.
 std::vector<std::string> FfmpegArguments(int mode, bool kilo1024, const EncodeTrack& track, const std::string& output);
+
+/// The AC-3 bitrates a DVD-Video takes, in kbps (`kAc3Kbps`).
+bool Ac3Takes(double kbps);
+
+/// The highest video bitrate in bits a second of a DVD-Video track with `audioKbps` of audio: 9800 kbps,
+/// and video and audio with what the format adds (`kDvdFormat`'s share and bytes a second) within the
+/// 10,080 kbps of the whole stream.
+std::int64_t DvdVideoCapBits(double audioKbps);
+
+/// The video bitrate in bits a second that ffmpeg gets for a DVD-Video track: as `AimedVideoBits`, with
+/// the dvd format's share, its bytes a second and a file's, then no more than `DvdVideoCapBits`.
+std::int64_t DvdAimedVideoBits(bool kilo1024, const EncodeTrack& track);
+
+/// Where a source's picture lands on a DVD-Video of `system`: 720x576 on PAL, 720x480 on NTSC, flagged
+/// 4:3 or 16:9, whichever is nearer the source's display aspect, black bars for the rest.
+PictureFit DvdPictureFit(const SourcePictures& pictures, TvSystem system);
+
+/// Whether a source is film (23.976 or 24 pictures a second) that goes onto a DVD-Video of `system`
+/// NTSC by telecine: every four pictures become five interlaced ones at 29.97, as a player's pulldown would
+/// show them, since the authoring tool refuses progressive 23.976 without pulldown flags and ffmpeg
+/// writes none.
+bool DvdTelecine(const SourcePictures& pictures, TvSystem system);
+
+/// ffmpeg's arguments that encode `track` into `output` for a DVD-Video: `-target pal-dvd` or
+/// `ntsc-dvd` (MPEG-2, the picture rate, GOPs of 15 or 18, 2048-byte packs with navigation packs),
+/// constant bitrate at `DvdAimedVideoBits` with the standard's buffer, the picture placed by
+/// `DvdPictureFit` and its aspect flagged, film telecined, AC-3 stereo at 48 kHz at the track's rate (a
+/// silent track at that rate for a source without sound), or none for 0; ffmpeg never overwrites.
+std::vector<std::string> DvdFfmpegArguments(bool kilo1024, const EncodeTrack& track, const std::string& output);
 
 } // namespace corvane::disc

@@ -135,4 +135,18 @@ std::span<const Aspect> FlaggedAspects(core::MpegMode mode)
     }
 }
 
+std::span<const Aspect> FlaggedAspects(Medium medium)
+{
+    switch (medium) {
+    case Medium::VideoCD:
+        return kVcdAspects;
+    case Medium::Svcd:
+    case Medium::DvdVideo:
+        return kSvcdAspects;
+    case Medium::Hdd:
+        break;
+    }
+    return {};
+}
+
 } // namespace corvane::disc

@@ -67,4 +67,8 @@ PictureSize KeptPictureSize(const SourceShape& source, bool mpeg1, int largest);
 /// SVCD; none for a mode that keeps the source's own picture size and sample aspect.
 std::span<const Aspect> FlaggedAspects(core::MpegMode mode);
 
+/// The display aspects a disc's fixed picture can be flagged as: 4:3 for a VideoCD, 4:3 and 16:9 for an
+/// SVCD and a DVD-Video; none for a disk.
+std::span<const Aspect> FlaggedAspects(Medium medium);
+
 } // namespace corvane::disc

@@ -29,6 +29,7 @@ static_assert([] {
         }
     }
     return static_cast<int>(kTargets[1].format) == 1 && kTargets[2].mode == core::MpegMode::SVCD &&
+           kTargets[3].medium == Medium::DvdVideo && kMedia[2].medium == Medium::DvdVideo &&
            static_cast<int>(kUnits[1].unit) == 1;
 }());
 

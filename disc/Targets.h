@@ -174,11 +174,14 @@ struct TargetFacts
     Medium medium;
 };
 
-// The rows past the first two are other names of a format.
-inline constexpr std::array<TargetFacts, 3> kTargets{{
+// The rows past the first two are other names of a format. A DVD-Video is planned as files on a disk
+// in User mode (MPEG-2 at the DVD's mux ratio, `kDvdMuxFactor`); the medium beside the plan makes its
+// image the answer.
+inline constexpr std::array<TargetFacts, 4> kTargets{{
     {core::MediaFormat::VideoCD, "vcd", "VideoCD", std::nullopt, Medium::VideoCD},
     {core::MediaFormat::HDD, "hdd", "HDD", std::nullopt, Medium::Hdd},
     {core::MediaFormat::VideoCD, "svcd", "SVCD", core::MpegMode::SVCD, Medium::Svcd},
+    {core::MediaFormat::HDD, "dvd", "DVD-Video", core::MpegMode::User, Medium::DvdVideo},
 }};
 
 const TargetFacts& FactsOfTarget(core::MediaFormat format);
@@ -189,6 +192,30 @@ const TargetFacts& FactsOfDisc(core::MediaFormat format, core::MpegMode mode);
 
 /// The target whose --target value is `option`.
 const TargetFacts* FindTarget(std::string_view option);
+
+/// The mux ratio a DVD-Video is planned with: the format's share and its bytes a second at 4900 kbps
+/// (a two-hour film on a single-layer disc), so that the plan's rate is what the encode gets there;
+/// at other rates the aimed video rate takes the difference (`DvdAimedVideoBits`).
+inline constexpr double kDvdMuxFactor = 1.021;
+
+/// A DVD-Video title as ffmpeg's dvd muxer makes it: MPEG-2 at 720x576 (25) or 720x480 (29.97),
+/// 2048-byte packs with a navigation pack at each GOP, AC-3 at 48 kHz, the standard's 1,835,008-bit
+/// buffer. Its file is about `rateFactor` × (video + audio bits) / 8 + `kDvdSecondBytes` a second +
+/// `fileBytes`: measured with ffmpeg 5.1 on a moving test picture at 2000, 4000 and 7000 kbps of video
+/// and 192 kbps of AC-3, 20 s and 60 s each; the 40 s between the two lengths give the rate's line
+/// (within 0.01 % at 4000), the 20 s files what a file adds besides (51 kB at most). The navigation
+/// packs and the packs' headers come to 44.6 kbps whatever the rate, which a share cannot hold: at
+/// 2000 kbps they are 2 % of the file.
+// clang-format off
+inline constexpr ModeFacts kDvdFormat{
+    core::MpegMode::User, "dvd", "DVD-Video", kDvdMuxFactor, "dvd", "dvd", "mpeg2video", 48000,
+    FixedPictures{720, 576, {25, 1}}, FixedPictures{720, 480, {30000, 1001}}, 720, 1.01188, 60000, 1835008,
+    kMedia[2].videoKbps, 448};
+// clang-format on
+inline constexpr double kDvdSecondBytes = 5575;
+
+/// The AC-3 bitrates a DVD-Video takes and ffmpeg's encoder makes at 48 kHz, in kbps.
+inline constexpr std::array<int, 16> kAc3Kbps{32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 448};
 
 /// One size of a kilo in the bitrates.
 struct UnitFacts

@@ -176,6 +176,30 @@ TEST(FfmpegScript, CommandsPerMode)
     EXPECT_NE(error.find("240"), std::string::npos) << error;
 }
 
+// A DVD-Video's titles take AC-3, at its rates up to 448 kbps: 40 is one MP2 has not, 250 neither has.
+TEST(FfmpegScript, DvdTitlesTakeAc3Rates)
+{
+    const disc::SourcePictures pal{true, 720, 576, 25, 1, 16, 15};
+    cli::EncodeJob job;
+    job.dvd = true;
+    job.outputFolder = "/out";
+    std::string error;
+    for (const int kbps : {40, 448}) {
+        job.tracks = {{"/in/a.mkv", 5000, static_cast<double>(kbps), 20, 13e6, pal}};
+        const auto script = cli::BuildFfmpegScript(job, error);
+        ASSERT_TRUE(script) << kbps << ": " << error;
+        EXPECT_NE(script->find("-target pal-dvd "), std::string::npos) << *script;
+        EXPECT_NE(script->find("-c:a ac3 -ac 2 -ar 48000 -b:a " + std::to_string(kbps) + "k -f dvd"), std::string::npos)
+            << *script;
+    }
+    for (const int kbps : {250, 512}) {
+        job.tracks = {{"/in/a.mkv", 5000, static_cast<double>(kbps), 20, 13e6, pal}};
+        EXPECT_FALSE(cli::BuildFfmpegScript(job, error)) << kbps;
+        EXPECT_NE(error.find("AC-3"), std::string::npos) << error;
+        EXPECT_NE(error.find("384 or 448"), std::string::npos) << error;
+    }
+}
+
 // MPEG-1 pack header (12 bytes) with a system clock of 0.
 std::string PackHeader()
 {

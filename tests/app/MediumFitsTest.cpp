@@ -240,8 +240,62 @@ TEST(TargetOption, SvcdIsAVideoCdInSvcdMode)
     }
     std::string error;
     EXPECT_TRUE(cli::ParseCheckArguments({"--target", "svcd", "a.mpg"}, error)) << error;
-    EXPECT_FALSE(cli::ParseCalcArguments({"--target", "dvd", "60"}, error));
-    EXPECT_NE(error.find("vcd, svcd or hdd"), std::string::npos) << error;
+    EXPECT_FALSE(cli::ParseCalcArguments({"--target", "bd", "60"}, error));
+    EXPECT_NE(error.find("vcd, svcd, dvd or hdd"), std::string::npos) << error;
+}
+
+// --target dvd plans files in User mode at the DVD's ratio and answers with the DVD-Video image against
+// the disc's own sectors: a dvd5 unless a preset or a size names another. A DVD preset without the
+// target is still files on a disk.
+TEST(TargetOption, DvdIsPlannedAsFilesAndAnsweredByItsImage)
+{
+    struct Case
+    {
+        std::string args;
+        std::optional<std::int64_t> discSectors; // none: no DVD image (a disk)
+        double muxRatio = disc::kDvdMuxFactor;
+    };
+    for (const Case& c : {Case{"--target dvd", 2295104}, Case{"--target dvd --media dvd5", 2295104},
+                          Case{"--media dvd9 --target dvd", 4171712}, Case{"--target dvd --media-size 1000", 512000},
+                          Case{"--target dvd --kb 1024 --mode user --mux 1.05", 2295104, 1.05},
+                          Case{"--target dvd --target hdd", std::nullopt, 1}, Case{"--media dvd5", std::nullopt, 1}}) {
+        auto args = Words(c.args + " --json 3000 0 600:128 60@3000");
+        const Outcome run = Calc(args);
+        ASSERT_EQ(run.exitCode, 0) << c.args << ": " << run.err;
+        const auto plan = nlohmann::json::parse(run.out);
+        const auto& summary = plan.at("Summary");
+        EXPECT_EQ(plan.at("Format"), 1) << c.args;
+        EXPECT_EQ(summary.contains("ImageSectors"), c.discSectors.has_value()) << c.args;
+        if (!c.discSectors) {
+            continue;
+        }
+        EXPECT_EQ(plan.at("Mode"), 2) << c.args;
+        EXPECT_EQ(plan.at("UserMuxRatio"), c.muxRatio) << c.args;
+        EXPECT_EQ(summary.at("DiscSectors"), *c.discSectors) << c.args;
+        const auto image = summary.at("ImageSectors").get<std::int64_t>();
+        EXPECT_LE(image, *c.discSectors) << c.args;
+        EXPECT_GE(image, *c.discSectors * 99 / 100) << c.args;
+        EXPECT_EQ(summary.at("Fits"), true) << c.args;
+
+        args.erase(std::find(args.begin(), args.end(), "--json"));
+        const std::string table = Calc(args).out;
+        EXPECT_EQ(LineStarting(table, "DVD-Video image")
+                      .rfind("DVD-Video image     " + std::to_string(image) + " of " + std::to_string(*c.discSectors) +
+                                 " sectors",
+                             0),
+                  0u)
+            << table;
+    }
+    std::string error;
+    for (const char* refused : {"--target dvd --mode mpeg2", "--mode vcd --target dvd"}) {
+        auto args = Words(refused);
+        args.emplace_back("60");
+        EXPECT_FALSE(cli::ParseCalcArguments(args, error)) << refused;
+        EXPECT_NE(error.find("--target dvd"), std::string::npos) << error;
+    }
+    // A plan above the disc does not fit, as on every disc.
+    EXPECT_EQ(Calc(Words("--check --target dvd --media-size 10 600@9000")).exitCode, 3);
+    EXPECT_TRUE(cli::ParseFitArguments(Words("--target dvd --authoring-exact a.mkv"), error)) << error;
 }
 
 class FitScript : public ::testing::Test
@@ -258,6 +312,15 @@ protected:
 
     TemporaryFolder m_folder;
 };
+
+// A DVD-Video title needs pictures: a file of sound alone is refused before anything is planned.
+TEST_F(FitScript, ADvdTitleNeedsPictures)
+{
+    const Outcome run = Fit(Args("--target dvd --ffmpeg --out-dir " + m_folder.Path().string()));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("ten.wav: has no pictures, which a DVD-Video title needs"), std::string::npos) << run.err;
+}
 
 // fit --ffmpeg writes no script for a plan that does not fit the medium unless --force is given, which
 // writes it and says so; --check still exits 3 then.

@@ -243,5 +243,92 @@ TEST(FfmpegArguments, ADiscEncodesEveryFileInItsSystem)
     }
 }
 
+TEST(FfmpegArguments, DvdTitlesTakeTheStandardsPictureRateAndSound)
+{
+    SourcePictures mute{true, 640, 480, 25, 1};
+    mute.hasAudio = false;
+    struct Case
+    {
+        const char* what;
+        SourcePictures source;
+        std::vector<std::vector<std::string>> holds;
+        bool telecine;
+    };
+    const std::vector<Case> cases{
+        {"PAL 4:3 with sound",
+         {true, 640, 480, 25, 1, 1, 1},
+         {{"-target", "pal-dvd"},
+          {"-vf", "scale=720:576,setdar=4/3", "-aspect", "4:3"},
+          {"-bf", "2", "-trellis", "1", "-non_linear_quant", "1", "-qmax", "28", "-inter_matrix"},
+          {"-af", "aresample=async=1", "-c:a", "ac3", "-ac", "2", "-ar", "48000", "-b:a", "224k", "-f", "dvd"}},
+         false},
+        {"NTSC 16:9 at 29.97",
+         {true, 1280, 720, 30000, 1001, 1, 1},
+         {{"-target", "ntsc-dvd"}, {"-vf", "scale=720:480,setdar=16/9", "-aspect", "16:9"}},
+         false},
+        {"anamorphic PAL", {true, 720, 576, 25, 1, 64, 45}, {{"-vf", "scale=720:576,setdar=16/9"}}, false},
+        {"scope film at 23.976, telecined after scaling",
+         {true, 1920, 800, 24000, 1001, 1, 1},
+         {{"-target", "ntsc-dvd"},
+          {"-vf", "fps=24000/1001,scale=720:356,pad=720:480:0:62,setdar=16/9,telecine=first_field=top:pattern=23",
+           "-flags:v", "+ilme+ildct", "-top", "1", "-aspect", "16:9"}},
+         true},
+        {"film at 24", {true, 1280, 720, 24, 1, 1, 1}, {{"-target", "ntsc-dvd"}}, true},
+        {"PAL film at 25 is not telecined", {true, 1280, 720, 25, 1, 1, 1}, {{"-target", "pal-dvd"}}, false},
+        {"without sound: silence at 48 kHz",
+         mute,
+         {{"-f", "lavfi", "-i", "anullsrc=channel_layout=stereo:sample_rate=48000", "-map", "0:v:0?", "-map", "1:a:0",
+           "-shortest"}},
+         false},
+    };
+    for (const Case& c : cases) {
+        const auto args = DvdFfmpegArguments(false, {"/in/a.mkv", 5000, 224, 20, 13e6, c.source}, "/out/a.mpg");
+        for (const auto& part : c.holds) {
+            EXPECT_TRUE(Holds(args, part)) << c.what << ": " << Joined(args);
+        }
+        EXPECT_EQ(std::count(args.begin(), args.end(), "+ilme+ildct"), c.telecine ? 1 : 0) << c.what;
+        EXPECT_EQ(DvdPictureFit(c.source, SystemOf(c.source)).aspect.num == 16, Holds(args, {"-aspect", "16:9"}))
+            << c.what;
+    }
+}
+
+TEST(FfmpegArguments, DvdVideoStaysWithinItsPlanAndTheStandardsRates)
+{
+    const SourcePictures pal{true, 720, 576, 25, 1, 16, 15};
+    const auto bits = [&pal](std::int32_t kbps, double audio, bool kilo1024) {
+        const double seconds = 600;
+        const double planned = (kbps * (kilo1024 ? 1024.0 : 1000.0) / 8 + audio * 1000 / 8) * seconds * kDvdMuxFactor;
+        return DvdAimedVideoBits(kilo1024, {"/in/a.mkv", kbps, audio, seconds, planned, pal});
+    };
+    // At the planned rate the file stays below its plan with what the format adds.
+    for (const std::int32_t kbps : {1500, 4884, 8000}) {
+        for (const bool kilo1024 : {false, true}) {
+            const std::int64_t aimed = bits(kbps, 224, kilo1024);
+            const double planned = (kbps * (kilo1024 ? 1024.0 : 1000.0) + 224000) / 8 * 600 * kDvdMuxFactor;
+            const double made = kDvdFormat.rateFactor * (static_cast<double>(aimed) + 224000) / 8 * 600 +
+                                kDvdSecondBytes * 600 + kDvdFormat.fileBytes;
+            EXPECT_LE(made, planned * (1 - kSafetyShare)) << kbps;
+            EXPECT_GE(made, planned * (1 - kSafetyShare) - 2 * kHardEndBytes) << kbps;
+        }
+    }
+    // Above the standard: 9800 kbps of video, 10080 for the whole stream.
+    struct Cap
+    {
+        std::int32_t kbps;
+        double audio;
+        std::int64_t most;
+    };
+    for (const Cap& c : {Cap{12000, 0, 9'800'000}, Cap{12000, 448, 9'800'000 - 448'000 + 119'000},
+                         Cap{9900, 224, 9'800'000 - 224'000 + 119'000}}) {
+        const std::int64_t aimed = bits(c.kbps, c.audio, false);
+        EXPECT_LE(aimed, c.most) << c.kbps << "+" << c.audio;
+        EXPECT_LE(aimed, 9'800'000);
+        EXPECT_LE(kDvdFormat.rateFactor * (static_cast<double>(aimed) + c.audio * 1000) + 8 * kDvdSecondBytes,
+                  10'080'000.0)
+            << c.kbps << "+" << c.audio;
+        EXPECT_EQ(aimed, DvdVideoCapBits(c.audio)) << c.kbps << "+" << c.audio;
+    }
+}
+
 } // namespace
 } // namespace corvane::disc
