@@ -253,6 +253,7 @@ TEST(FfmpegArguments, DvdTitlesTakeTheStandardsPictureRateAndSound)
         SourcePictures source;
         std::vector<std::vector<std::string>> holds;
         bool telecine;
+        std::optional<TvSystem> system = std::nullopt; ///< the set's, when it is not the source's own
     };
     const std::vector<Case> cases{
         {"PAL 4:3 with sound",
@@ -280,14 +281,27 @@ TEST(FfmpegArguments, DvdTitlesTakeTheStandardsPictureRateAndSound)
          {{"-f", "lavfi", "-i", "anullsrc=channel_layout=stereo:sample_rate=48000", "-map", "0:v:0?", "-map", "1:a:0",
            "-shortest"}},
          false},
+        {"PAL on an NTSC disc",
+         {true, 720, 576, 25, 1, 64, 45},
+         {{"-target", "ntsc-dvd"}, {"-vf", "scale=720:480,setdar=16/9"}},
+         false,
+         TvSystem::Ntsc},
+        {"film on a PAL disc is not telecined",
+         {true, 1280, 720, 24000, 1001, 1, 1},
+         {{"-target", "pal-dvd"}, {"-vf", "scale=720:576,setdar=16/9"}},
+         false,
+         TvSystem::Pal},
     };
     for (const Case& c : cases) {
-        const auto args = DvdFfmpegArguments(false, {"/in/a.mkv", 5000, 224, 20, 13e6, c.source}, "/out/a.mpg");
+        EncodeTrack track{"/in/a.mkv", 5000, 224, 20, 13e6, c.source};
+        track.system = c.system;
+        const auto args = DvdFfmpegArguments(false, track, "/out/a.mpg");
         for (const auto& part : c.holds) {
             EXPECT_TRUE(Holds(args, part)) << c.what << ": " << Joined(args);
         }
         EXPECT_EQ(std::count(args.begin(), args.end(), "+ilme+ildct"), c.telecine ? 1 : 0) << c.what;
-        EXPECT_EQ(DvdPictureFit(c.source, SystemOf(c.source)).aspect.num == 16, Holds(args, {"-aspect", "16:9"}))
+        EXPECT_EQ(DvdPictureFit(c.source, c.system.value_or(SystemOf(c.source))).aspect.num == 16,
+                  Holds(args, {"-aspect", "16:9"}))
             << c.what;
     }
 }
