@@ -86,7 +86,7 @@ void PrintSummary(std::ostream& out, const disc::PlanSummary& summary)
         if (summary.standard && !*summary.standard) {
             out << "Standard            no: track " << summary.aboveTrack << " has " << Fixed(summary.aboveKbps, 0)
                 << " kbps of video, above the " << Fixed(summary.standardKbps, 0) << " kbps a standard " << disc
-                << " takes\n";
+                << " takes" << (summary.encodedWithinStandard ? ", and is encoded at that" : "") << '\n';
         } else if (summary.standard) {
             out << "Standard            yes\n";
         }

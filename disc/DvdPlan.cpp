@@ -1,6 +1,7 @@
 #include "disc/DvdPlan.h"
 
 #include "core/Plan.h"
+#include "disc/FfmpegArguments.h"
 #include "disc/MediaPresets.h"
 #include "disc/Targets.h"
 
@@ -136,6 +137,12 @@ PlanSummary SummarizeDvdPlan(const core::PlanState& plan, const DvdDisc& disc)
     summary.image = PredictDvdImage(plan, disc);
     const bool rateUsable = !summary.videoBitrate || *summary.videoBitrate >= 0;
     summary.fits = rateUsable && summary.image->fits;
+    // Its titles are always encoded within the standard: a track planned above it is said to be, and
+    // encoded at it.
+    summary.encodedWithinStandard = true;
+    MarkAboveStandard(summary, plan, [](double audioKbps) -> std::optional<double> {
+        return std::floor(static_cast<double>(DvdVideoCapBits(audioKbps)) / 1000);
+    });
     return summary;
 }
 

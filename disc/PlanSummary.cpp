@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace corvane::disc {
@@ -135,6 +136,24 @@ std::optional<std::int32_t> AuthoringExactRate(const core::PlanState& plan, bool
     return static_cast<std::int32_t>(low);
 }
 
+void MarkAboveStandard(PlanSummary& summary, const core::PlanState& plan,
+                       const std::function<std::optional<double>(double audioKbps)>& standardKbps)
+{
+    summary.standard = true;
+    const double toKbps = static_cast<double>(FactsOfUnit(plan.Unit).bits) / 1000;
+    for (int i = 0; i < plan.UsedTracks; ++i) {
+        const core::Track& t = plan.Tracks[static_cast<std::size_t>(i)];
+        const auto kbps = standardKbps(t.AudioBitrate);
+        if (t.Length > 0 && kbps && t.VideoBitrate * toKbps > *kbps + 1e-9) {
+            summary.standard = false;
+            summary.aboveTrack = i + 1;
+            summary.aboveKbps = t.VideoBitrate * toKbps;
+            summary.standardKbps = *kbps;
+            return;
+        }
+    }
+}
+
 PlanSummary SummarizePlan(const core::PlanState& plan, bool standard)
 {
     PlanSummary summary;
@@ -164,19 +183,10 @@ PlanSummary SummarizePlan(const core::PlanState& plan, bool standard)
     if (plan.Format == core::MediaFormat::VideoCD) {
         summary.image = PredictImage(plan, std::nullopt, standard);
         summary.fits = rateUsable && summary.image->fits;
-        summary.standard = true;
-        const double toKbps = static_cast<double>(FactsOfUnit(plan.Unit).bits) / 1000;
         const MediumFacts& medium = FactsOfMedium(FactsOfDisc(plan.Format, plan.Mode).medium);
-        for (int i = 0; i < plan.UsedTracks && *summary.standard; ++i) {
-            const core::Track& t = plan.Tracks[static_cast<std::size_t>(i)];
-            const auto kbps = StandardVideoKbps(medium, FactsOfMode(plan.Mode), t.AudioBitrate);
-            if (t.Length > 0 && kbps && t.VideoBitrate * toKbps > *kbps + 1e-9) {
-                summary.standard = false;
-                summary.aboveTrack = i + 1;
-                summary.aboveKbps = t.VideoBitrate * toKbps;
-                summary.standardKbps = *kbps;
-            }
-        }
+        MarkAboveStandard(summary, plan, [&medium, &plan](double audioKbps) {
+            return StandardVideoKbps(medium, FactsOfMode(plan.Mode), audioKbps);
+        });
         if (standard) {
             summary.capped = true;
             for (int i = 0; i < plan.UsedTracks; ++i) {

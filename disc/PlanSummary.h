@@ -3,6 +3,7 @@
 #include "disc/Targets.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -81,12 +82,20 @@ struct PlanSummary
     int aboveTrack = 0;
     double aboveKbps = 0;
     double standardKbps = 0;
+    /// A DVD-Video's tracks are encoded at no more than the standard's rate whatever the plan says.
+    bool encodedWithinStandard = false;
     /// With --standard: the tracks encoded at no more than the standard's rate, their stream's MB and
     /// what that leaves of the room (the image above counts the same tracks).
     bool capped = false;
     double cappedStreamMB = 0;
     double cappedFreeMB = 0;
 };
+
+/// Sets `summary.standard`: whether every track with a length has a planned video rate within
+/// `standardKbps` of its audio rate (kbps of 1000 bits; none: no limit), and when not, the first track
+/// above it.
+void MarkAboveStandard(PlanSummary& summary, const core::PlanState& plan,
+                       const std::function<std::optional<double>(double audioKbps)>& standardKbps);
 
 /// The summary of a calculated plan. The stream fits the room when the common rate is not negative
 /// and the stream exceeds the room by no more than the rounding of the common rate can add

@@ -42,7 +42,8 @@ TEST(DvdPlan, ThePlannedFilesFillTheDiscAndNeverOverfillIt)
         std::vector<int> titleSets;
         std::vector<double> seconds;
         core::KbUnit unit;
-        double leastFill; // of the image over the disc
+        double leastFill;     // of the image over the disc
+        bool standard = true; // the planned rate within 9800 kbps of video and 10080 of the stream
     };
     const std::vector<Case> cases{
         {"a two-hour film on a dvd5", kDvd5Sectors, {}, {7200}, core::KbUnit::Bytes1000, 0.9995},
@@ -56,6 +57,13 @@ TEST(DvdPlan, ThePlannedFilesFillTheDiscAndNeverOverfillIt)
          core::KbUnit::Bytes1000, 0.999},
         {"clips on 20 MB", 20 * 512, {}, {12.5, 0, 30.04}, core::KbUnit::Bytes1000, 0.99},
         {"a title over 1 GiB on a small disc", 700 * 512, {}, {3600}, core::KbUnit::Bytes1000, 0.999},
+        {"ten minutes on a dvd5: planned above the standard",
+         kDvd5Sectors,
+         {},
+         {600},
+         core::KbUnit::Bytes1000,
+         0.999,
+         false},
     };
     for (const Case& c : cases) {
         DvdDisc disc;
@@ -67,6 +75,8 @@ TEST(DvdPlan, ThePlannedFilesFillTheDiscAndNeverOverfillIt)
         EXPECT_TRUE(summary.fits) << c.what;
         EXPECT_EQ(summary.image->discSectors, disc.sectors) << c.what;
         EXPECT_LE(summary.image->imageSectors, disc.sectors) << c.what;
+        EXPECT_EQ(summary.standard, c.standard) << c.what;
+        EXPECT_EQ(summary.aboveTrack, c.standard ? 0 : 1) << c.what;
         EXPECT_GE(static_cast<double>(summary.image->imageSectors), c.leastFill * static_cast<double>(disc.sectors))
             << c.what << ": " << summary.image->imageSectors;
 
