@@ -261,20 +261,21 @@ private:
     std::string m_pending;
 };
 
-// Reads what the child's stdout holds now; false at its end (or when it cannot be read).
-bool ReadSome(int fd, LineSplitter& lines)
+// Reads what the child's stdout holds now, up to `most` bytes: how many, or none at its end (or when it
+// cannot be read).
+std::optional<std::size_t> ReadSome(int fd, LineSplitter& lines, std::size_t most = 64 * 1024)
 {
     char buffer[64 * 1024];
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        const ssize_t got = ::read(fd, buffer, std::min(most, sizeof buffer));
         if (got > 0) {
             lines.Add(std::string_view(buffer, static_cast<std::size_t>(got)));
-            return true;
+            return static_cast<std::size_t>(got);
         }
         if (got < 0 && errno == EINTR) {
             continue;
         }
-        return got < 0 && errno == EAGAIN;
+        return got < 0 && errno == EAGAIN ? std::optional<std::size_t>(0) : std::nullopt;
     }
 }
 
@@ -372,9 +373,14 @@ ChildResult RunChild(const ChildCommand& command, const std::function<void(std::
             outputOpen = false;
         }
     }
-    // What the child wrote just before it ended is still in the pipe; what it started and left
-    // running may hold the pipe open, so read only what is there now.
-    while (outputOpen && Readable(output.Get()) && ReadSome(output.Get(), lines)) {
+    // What the child wrote just before it ended is still in the pipe. What it started and left
+    // running may hold the pipe open and go on writing, so read no more than the pipe holds.
+    const int capacity = ::fcntl(output.Get(), F_GETPIPE_SZ);
+    std::size_t left = capacity > 0 ? static_cast<std::size_t>(capacity) : std::size_t{1} << 20;
+    while (outputOpen && left > 0 && Readable(output.Get())) {
+        const auto got = ReadSome(output.Get(), lines, left);
+        outputOpen = got.has_value();
+        left -= got.value_or(0);
     }
     lines.Finish();
 

@@ -110,6 +110,15 @@ TEST_F(ChildProcess, EndsAsTheProgramEnded)
     }
 }
 
+TEST_F(ChildProcess, EndsWithTheChildThoughWhatItStartedGoesOnWriting)
+{
+    // Lines of 1000 bytes taken slowly: the writer left behind keeps the pipe full.
+    const ChildResult result =
+        RunChild(Shell("yes \"$(printf '%01000d' 0)\" & sleep 0.2; exit 3"),
+                 [](std::string_view) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
+    EXPECT_EQ(result.exitStatus, 3);
+}
+
 TEST_F(ChildProcess, HandsOverEveryLineOfItsOutputInOrder)
 {
     const Outcome many = Collect(Shell("seq 1 100000; printf last"));
