@@ -11,11 +11,8 @@
 
 namespace corvane::disc {
 
-namespace {
-
-// The title sets of the titles, each title in its track's set; sets left without titles are dropped.
-std::vector<DvdTitleSet> TitleSets(const DvdDisc& disc, const std::vector<DvdTitle>& titles,
-                                   const std::vector<int>& trackOfTitle)
+std::vector<DvdTitleSet> DvdTitleSets(const DvdDisc& disc, const std::vector<DvdTitle>& titles,
+                                      const std::vector<int>& trackOfTitle)
 {
     std::vector<DvdTitleSet> sets;
     for (std::size_t i = 0; i < titles.size(); ++i) {
@@ -30,6 +27,8 @@ std::vector<DvdTitleSet> TitleSets(const DvdDisc& disc, const std::vector<DvdTit
                sets.end());
     return sets;
 }
+
+namespace {
 
 // The image's sectors with the automatic tracks at `rate`, or at their planned sizes without one; nothing
 // when the model refuses the titles.
@@ -50,7 +49,7 @@ std::optional<std::int64_t> ImageSectors(const core::PlanState& plan, const DvdD
         titles.push_back({static_cast<std::int64_t>(std::max(bytes, 0.0)), DvdTitleVobus(t.Length), t.Length});
         trackOfTitle.push_back(i);
     }
-    const DvdImageSectors image = CountDvdImageSectors(TitleSets(disc, titles, trackOfTitle));
+    const DvdImageSectors image = CountDvdImageSectors(DvdTitleSets(disc, titles, trackOfTitle));
     if (!image.error.empty()) {
         return std::nullopt;
     }
@@ -82,7 +81,7 @@ double DvdRoomMB(const DvdDisc& disc, const std::vector<double>& seconds, double
         }
     }
     std::int64_t own = 0;
-    const DvdImageSectors image = CountDvdImageSectors(TitleSets(disc, titles, trackOfTitle));
+    const DvdImageSectors image = CountDvdImageSectors(DvdTitleSets(disc, titles, trackOfTitle));
     if (image.error.empty()) {
         own = image.ifos + image.fileSystem + static_cast<std::int64_t>(titles.size());
     }

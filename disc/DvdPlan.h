@@ -30,6 +30,11 @@ struct DvdDisc
 /// (15 pictures at 25 a second, 18 at 29.97: 1.67 a second); two a second and one more is never fewer.
 std::int64_t DvdTitleVobus(double seconds);
 
+/// The title sets of `titles` on `disc`: each title, of track `trackOfTitle[i]`, in its track's set;
+/// sets left without titles are dropped.
+std::vector<DvdTitleSet> DvdTitleSets(const DvdDisc& disc, const std::vector<DvdTitle>& titles,
+                                      const std::vector<int>& trackOfTitle);
+
 /// The MB of the room a plan of tracks of `seconds` (0: a gap, no title) gets on `disc`: its sectors
 /// less those of the information files, the file system, a sector a title for the end of its video
 /// file and the storing of its size, and what rounding the common rate to a whole kbps may add

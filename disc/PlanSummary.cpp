@@ -21,18 +21,6 @@ double TrackMB(const core::PlanState& plan, const core::Track& t, std::int32_t k
     return static_cast<double>(core::TrackSizeMB(t, kbps, core::UnitDivisor(plan.Unit), core::MuxFactor(plan)));
 }
 
-// The highest whole rate in the plan's kilo within the standard, for a track of `audioKbps`.
-std::optional<std::int32_t> StandardRateInPlanKilo(const core::PlanState& plan, double audioKbps)
-{
-    const auto kbps =
-        StandardVideoKbps(FactsOfMedium(FactsOfDisc(plan.Format, plan.Mode).medium), FactsOfMode(plan.Mode), audioKbps);
-    if (!kbps) {
-        return std::nullopt;
-    }
-    const double bits = static_cast<double>(FactsOfUnit(plan.Unit).bits);
-    return static_cast<std::int32_t>(std::floor(std::max(*kbps, 0.0) * 1000 / bits));
-}
-
 // The image sectors with the automatic tracks at `v`, or at their planned sizes without one; with
 // `standard` each at no more than the standard's rate.
 std::int64_t ImageSectors(const core::PlanState& plan, std::optional<std::int32_t> v, bool standard = false)
@@ -60,6 +48,17 @@ std::int64_t ImageSectors(const core::PlanState& plan, std::optional<std::int32_
 }
 
 } // namespace
+
+std::optional<std::int32_t> StandardRateInPlanKilo(const core::PlanState& plan, double audioKbps)
+{
+    const auto kbps =
+        StandardVideoKbps(FactsOfMedium(FactsOfDisc(plan.Format, plan.Mode).medium), FactsOfMode(plan.Mode), audioKbps);
+    if (!kbps) {
+        return std::nullopt;
+    }
+    const double bits = static_cast<double>(FactsOfUnit(plan.Unit).bits);
+    return static_cast<std::int32_t>(std::floor(std::max(*kbps, 0.0) * 1000 / bits));
+}
 
 std::optional<double> StandardVideoKbps(const MediumFacts& medium, const ModeFacts& mode, double audioKbps)
 {

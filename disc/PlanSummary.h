@@ -39,6 +39,10 @@ std::int64_t TrackSectors(double bytes, double seconds, double sectorsPerSecond 
 /// audio, of those it sets. None for a medium without such rates (a hard disk).
 std::optional<double> StandardVideoKbps(const MediumFacts& medium, const ModeFacts& mode, double audioKbps);
 
+/// The highest whole video rate in the plan's kilo that the standard of the plan's disc lets a track
+/// with `audioKbps` of audio have; none for a medium without such rates (a hard disk).
+std::optional<std::int32_t> StandardRateInPlanKilo(const core::PlanState& plan, double audioKbps);
+
 /// The video bitrate track `t` of the plan is encoded at: its planned rate, or with `standard` no more
 /// than the disc's standard lets it have (rounded down to a whole kbps of the plan's kilo).
 std::int32_t EncodedVideoKbps(const core::PlanState& plan, const core::Track& t, bool standard);
