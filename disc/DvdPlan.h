@@ -23,6 +23,8 @@ struct DvdDisc
     std::int64_t sectors = kDvd5Sectors; ///< its sectors of 2048 bytes
     /// Each track's title set, 0 up: one set for each picture size and display aspect, numbered in the
     /// order the tracks first show it, as the authoring makes them. A track past the end is in set 0.
+    /// The titles play in the tracks' order: a title entered from another set costs the disc's manager
+    /// a chain (`CountDvdImageSectors`).
     std::vector<int> titleSetOfTrack;
 };
 
