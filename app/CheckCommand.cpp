@@ -338,7 +338,8 @@ void PrintCheckTable(const CheckResult& result, std::ostream& out)
 
 // The files of a DVD-Video in title sets: one for each picture size and aspect, in the order the
 // files first show it, each keeping its files' order (the authoring tool gives a set one picture).
-std::vector<disc::DvdTitleSet> TitleSets(const std::vector<CheckedFile>& files)
+// The files' title sets, and each file's set in `setOfFile`.
+std::vector<disc::DvdTitleSet> TitleSets(const std::vector<CheckedFile>& files, std::vector<int>& setOfFile)
 {
     std::vector<std::tuple<int, int, int>> keys;
     std::vector<disc::DvdTitleSet> sets;
@@ -349,8 +350,8 @@ std::vector<disc::DvdTitleSet> TitleSets(const std::vector<CheckedFile>& files)
             keys.push_back(key);
             sets.emplace_back();
         }
-        sets[static_cast<std::size_t>(std::find(keys.begin(), keys.end(), key) - keys.begin())].push_back(
-            {file.bytes, file.vobus, file.seconds.value_or(0)});
+        setOfFile.push_back(static_cast<int>(std::find(keys.begin(), keys.end(), key) - keys.begin()));
+        sets[static_cast<std::size_t>(setOfFile.back())].push_back({file.bytes, file.vobus, file.seconds.value_or(0)});
     }
     return sets;
 }
@@ -471,8 +472,9 @@ std::optional<CheckResult> RunCheck(const CheckOptions& options, std::string& er
     }
     const disc::MediumFacts& disc = disc::FactsOfMedium(options.medium);
     if (options.medium == disc::Medium::DvdVideo) {
-        const auto sets = TitleSets(result.files);
-        const disc::DvdImageSectors image = disc::CountDvdImageSectors(sets);
+        std::vector<int> setOfFile;
+        const auto sets = TitleSets(result.files, setOfFile);
+        const disc::DvdImageSectors image = disc::CountDvdImageSectors(sets, disc::DvdSetEntries(setOfFile));
         if (!image.error.empty()) {
             error = "cannot go on " + Named(disc) + ": " + image.error;
             return std::nullopt;

@@ -30,6 +30,27 @@ std::vector<DvdTitleSet> DvdTitleSets(const DvdDisc& disc, const std::vector<Dvd
 
 namespace {
 
+// The titles entered from another set as the tracks play in order.
+std::int64_t SetEntries(const DvdDisc& disc, const std::vector<int>& trackOfTitle)
+{
+    std::vector<int> setOfTitle;
+    for (const int track : trackOfTitle) {
+        const auto t = static_cast<std::size_t>(track);
+        setOfTitle.push_back(t < disc.titleSetOfTrack.size() ? std::max(disc.titleSetOfTrack[t], 0) : 0);
+    }
+    return DvdSetEntries(setOfTitle);
+}
+
+} // namespace
+
+DvdImageSectors DvdTitlesImage(const DvdDisc& disc, const std::vector<DvdTitle>& titles,
+                               const std::vector<int>& trackOfTitle)
+{
+    return CountDvdImageSectors(DvdTitleSets(disc, titles, trackOfTitle), SetEntries(disc, trackOfTitle));
+}
+
+namespace {
+
 // The image's sectors with the automatic tracks at `rate`, or at their planned sizes without one; nothing
 // when the model refuses the titles.
 std::optional<std::int64_t> ImageSectors(const core::PlanState& plan, const DvdDisc& disc,
@@ -49,7 +70,7 @@ std::optional<std::int64_t> ImageSectors(const core::PlanState& plan, const DvdD
         titles.push_back({static_cast<std::int64_t>(std::max(bytes, 0.0)), DvdTitleVobus(t.Length), t.Length});
         trackOfTitle.push_back(i);
     }
-    const DvdImageSectors image = CountDvdImageSectors(DvdTitleSets(disc, titles, trackOfTitle));
+    const DvdImageSectors image = DvdTitlesImage(disc, titles, trackOfTitle);
     if (!image.error.empty()) {
         return std::nullopt;
     }
@@ -81,7 +102,7 @@ double DvdRoomMB(const DvdDisc& disc, const std::vector<double>& seconds, double
         }
     }
     std::int64_t own = 0;
-    const DvdImageSectors image = CountDvdImageSectors(DvdTitleSets(disc, titles, trackOfTitle));
+    const DvdImageSectors image = DvdTitlesImage(disc, titles, trackOfTitle);
     if (image.error.empty()) {
         own = image.ifos + image.fileSystem + static_cast<std::int64_t>(titles.size());
     }

@@ -23,6 +23,8 @@ struct DvdDisc
     std::int64_t sectors = kDvd5Sectors; ///< its sectors of 2048 bytes
     /// Each track's title set, 0 up: one set for each picture size and display aspect, numbered in the
     /// order the tracks first show it, as the authoring makes them. A track past the end is in set 0.
+    /// The titles play in the tracks' order: a title entered from another set costs the disc's manager
+    /// a chain (`CountDvdImageSectors`).
     std::vector<int> titleSetOfTrack;
 };
 
@@ -34,6 +36,11 @@ std::int64_t DvdTitleVobus(double seconds);
 /// sets left without titles are dropped.
 std::vector<DvdTitleSet> DvdTitleSets(const DvdDisc& disc, const std::vector<DvdTitle>& titles,
                                       const std::vector<int>& trackOfTitle);
+
+/// The image of `titles` on `disc` (`CountDvdImageSectors`): in their title sets, played in the tracks'
+/// order, with the chains of the disc's information file that enter a title from another set.
+DvdImageSectors DvdTitlesImage(const DvdDisc& disc, const std::vector<DvdTitle>& titles,
+                               const std::vector<int>& trackOfTitle);
 
 /// The MB of the room a plan of tracks of `seconds` (0: a gap, no title) gets on `disc`: its sectors
 /// less those of the information files, the file system, a sector a title for the end of its video

@@ -20,6 +20,7 @@ constexpr std::int64_t kTableHeader = 8;
 constexpr std::int64_t kProgramChain = 8 + 236 + 16; // its pointer, its fixed part, its command table
 constexpr std::int64_t kChapterInChain = 24 + 4;     // a cell's playback and position entries
 constexpr std::int64_t kTitleSetAttributes = 4 + 776;
+constexpr std::int64_t kManagerChainsHead = 8 + 8 + 8; // the menu table, its one language, its chains' head
 // The file system: 423 sectors, and one a file for its UDF entry; a folder's entries in both trees.
 constexpr std::int64_t kFileSystemSectors = 423;
 constexpr std::int64_t kIsoRecordsFirstSector = 41; // after the "." and ".." records
@@ -110,7 +111,16 @@ int DvdChapterCount(double seconds)
     return static_cast<int>(std::min(std::ceil(length / kDvdChapterSeconds), 999.0));
 }
 
-DvdImageSectors CountDvdImageSectors(const std::vector<DvdTitleSet>& titleSets)
+std::int64_t DvdSetEntries(const std::vector<int>& setOfTitle)
+{
+    std::int64_t entries = 0;
+    for (std::size_t i = 1; i < setOfTitle.size(); ++i) {
+        entries += setOfTitle[i] != setOfTitle[i - 1] ? 1 : 0;
+    }
+    return entries;
+}
+
+DvdImageSectors CountDvdImageSectors(const std::vector<DvdTitleSet>& titleSets, std::int64_t setEntries)
 {
     if (titleSets.empty()) {
         return Refuse("a DVD-Video disc needs a title");
@@ -138,8 +148,11 @@ DvdImageSectors CountDvdImageSectors(const std::vector<DvdTitleSet>& titleSets)
         files += 2 + std::max<std::int64_t>(1, (vobSectors + kVobFileSectors - 1) / kVobFileSectors);
     }
     const auto sets = static_cast<std::int64_t>(titleSets.size());
-    const std::int64_t managerInfo =
+    std::int64_t managerInfo =
         1 + Sectors(kTableHeader + 12 * titles) + Sectors(kTableHeader + kTitleSetAttributes * sets);
+    if (setEntries > 0) {
+        managerInfo += Sectors(kManagerChainsHead + kProgramChain * std::min<std::int64_t>(setEntries, titles)) + 2;
+    }
     image.ifos += std::max(kVideoManagerMinSectors, 2 * managerInfo);
     // One folder sector each for the root, AUDIO_TS and VIDEO_TS (in both trees) lies in the fixed part.
     image.fileSystem = kFileSystemSectors + files + FolderSectors(files) - 2;

@@ -62,7 +62,15 @@ struct DvdImageSectors
 /// the image, and over it by at most two sectors a title set, six more for each title in such a second. Negative sizes
 /// and counts and a length that is not a number are read as 0. No title, an empty title set, more than 99 titles in all
 /// or more than 99 title sets is an error.
-DvdImageSectors CountDvdImageSectors(const std::vector<DvdTitleSet>& titleSets);
+///
+/// `setEntries` titles are entered, as the files play in order, from a title of another set: the
+/// authoring goes there through a command-only chain of the disc's manager each, which adds to the
+/// disc's information file a table of 24 bytes and 260 a chain, a cell address sector and a VOBU
+/// address sector (none without such an entry).
+DvdImageSectors CountDvdImageSectors(const std::vector<DvdTitleSet>& titleSets, std::int64_t setEntries = 0);
+
+/// The titles entered from a title of another set when titles whose sets are `setOfTitle` play in order.
+std::int64_t DvdSetEntries(const std::vector<int>& setOfTitle);
 
 /// The chapters of a title of `seconds`: one at its start and one at each further five minutes that
 /// begin before its end.

@@ -115,7 +115,7 @@ public:
             }
         }
         if (m_dvd) {
-            const DvdImageSectors image = CountDvdImageSectors(DvdTitleSets(*m_dvd, titles, trackOfTitle));
+            const DvdImageSectors image = DvdTitlesImage(*m_dvd, titles, trackOfTitle);
             if (!image.error.empty()) {
                 return std::nullopt;
             }

@@ -98,6 +98,22 @@ TEST(DvdPlan, EachTitleSetAndEachTitleCostsItsOwnFiles)
     const core::PlanState plan = DvdPlan(oneSet, seconds, core::KbUnit::Bytes1000);
     EXPECT_GT(PredictDvdImage(plan, twoSets).imageSectors, PredictDvdImage(plan, oneSet).imageSectors);
     EXPECT_LT(DvdRoomMB(twoSets, seconds, 1.024, kDvdMuxFactor), DvdRoomMB(oneSet, seconds, 1.024, kDvdMuxFactor));
+    // Titles played across title sets go through chains of the disc's manager: 70 titles taking turns
+    // in 20 sets cost ten sectors more than in runs in as many sets of as many titles (its information
+    // file grows past its 32 sectors' share).
+    std::vector<int> turns;
+    std::vector<int> runs;
+    for (int i = 0; i < 70; ++i) {
+        turns.push_back(i % 20);
+        runs.push_back(i * 20 / 70);
+    }
+    const std::vector<double> clips(70, 60);
+    const core::PlanState many = DvdPlan({kDvd5Sectors, runs}, clips, core::KbUnit::Bytes1000);
+    EXPECT_EQ(PredictDvdImage(many, {kDvd5Sectors, turns}).imageSectors -
+                  PredictDvdImage(many, {kDvd5Sectors, runs}).imageSectors,
+              10);
+    EXPECT_LT(DvdRoomMB({kDvd5Sectors, turns}, clips, 1.0, kDvdMuxFactor),
+              DvdRoomMB({kDvd5Sectors, runs}, clips, 1.0, kDvdMuxFactor));
     // A gap is no title, and a set left without titles no set.
     EXPECT_EQ(DvdRoomMB({kDvd5Sectors, {0, 1}}, {600, 0}, 1.024, kDvdMuxFactor),
               DvdRoomMB({kDvd5Sectors, {}}, {600}, 1.024, kDvdMuxFactor));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -87,6 +88,34 @@ TEST(DvdVideoImage, SplitsTheImageIntoItsParts)
 
 // The tool takes the time unit from the video's own end, which may lie a frame before or past the
 // length the model is given: near a change of unit the model may be over, never under.
+// Titles entered from another set go through chains of the disc's manager, which make its
+// information file larger: dvdauthor's VIDEO_TS.IFO for titles alternating between two sets, 3
+// sectors without such chains.
+TEST(DvdVideoImage, CountsTheManagerChainsThatJoinTitleSets)
+{
+    const struct
+    {
+        int titles;
+        std::int64_t managerSectors; // VIDEO_TS.IFO, as large again for its backup
+    } cases[] = {{2, 6}, {20, 8}, {60, 13}, {99, 18}};
+    for (const auto& c : cases) {
+        const std::vector<DvdTitleSet> sets{DvdTitleSet(static_cast<std::size_t>((c.titles + 1) / 2), Clip(1)),
+                                            DvdTitleSet(static_cast<std::size_t>(c.titles / 2), Clip(1))};
+        std::vector<int> setOfTitle;
+        for (int i = 0; i < c.titles; ++i) {
+            setOfTitle.push_back(i % 2);
+        }
+        const std::int64_t entries = DvdSetEntries(setOfTitle);
+        EXPECT_EQ(entries, c.titles - 1);
+        const std::int64_t plain = CountDvdImageSectors(sets).ifos;
+        const std::int64_t joined = CountDvdImageSectors(sets, entries).ifos;
+        // The manager and its backup share a space of 32 sectors with nothing else.
+        EXPECT_EQ(joined - plain, std::max<std::int64_t>(2 * c.managerSectors, 32) - 32) << c.titles;
+    }
+    EXPECT_EQ(DvdSetEntries({0, 0, 1, 1, 0, 2}), 3);
+    EXPECT_EQ(DvdSetEntries({}), 0);
+}
+
 TEST(DvdVideoImage, IsNeverUnderNearAChangeOfTimeUnit)
 {
     const std::int64_t image = 67385; // the image of kJustUnder: a time unit of 1 s
