@@ -222,7 +222,16 @@ bool EncodeFile(Author& a, std::size_t i)
     a.err << "encoding " << (i + 1) << "/" << a.outputs.size() << " " << EscapeForTerminal(a.run.files[i]) << " at "
           << kbps << " kbps into " << Name(output) << '\n';
     disc::FfmpegProgressParser progress;
-    const auto onLine = [&progress](std::string_view line) { (void)progress.Feed(line); };
+    // On a terminal the percent done is shown on one line that is rewritten; elsewhere only the lines
+    // of finished steps are printed.
+    const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    const auto onLine = [&](std::string_view line) {
+        const auto block = progress.Feed(line);
+        if (block && terminal) {
+            const disc::FfmpegEstimate estimate = disc::EstimateProgress(*block, t.Length);
+            a.err << "\r  " << static_cast<int>(estimate.percent) << " %" << (block->ended ? "\n" : "") << std::flush;
+        }
+    };
     if (!RunTool(a, a.toolPaths[0], std::move(arguments), log, {}, onLine)) {
         fs::remove(partial, ignored);
         return false;
