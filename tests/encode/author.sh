@@ -2,7 +2,8 @@
 # author from media files to a VideoCD image, with the real ffmpeg and vcdimager, on two short clips
 # (one of them hard to encode) for a small disc:
 #   a run that fits   exit 0, the image within the disc and the sectors reported the image's, one
-#                     track per file, no partial file left, a log per file kept;
+#                     track per file, the second file encoded at the rate re-planned after the first,
+#                     no partial file left, a log per file kept;
 #   an existing image is not replaced without --force (exit 1), and is with it;
 #   a missing tool    exit 1, named with its Debian package;
 #   a failing tool    exit 1, its last lines shown, its log kept, no output left behind.
@@ -52,6 +53,10 @@ fi
 for name in calm hard; do
     [ -s "fits/$name.mpg" ] && [ -s "fits/$name.mpg.log" ] || fail "fits: $name.mpg or its log is missing"
 done
+# The first file never lands exactly on its plan: the second is re-planned, and encoded at that rate.
+replanned=$(sed -n 's/^re-planned: the files left get \([0-9]*\) kbps.*/\1/p' fits.err)
+[ -n "$replanned" ] && grep -qP "^hard\.mpg\t$replanned\t" fits.out ||
+    fail "fits: the second file is not encoded at a re-planned rate: $(cat fits.err fits.out)"
 [ -z "$(find fits -name '.partial-*' -o -name '.authoring')" ] || fail "fits: partial files left: $(ls -A fits)"
 
 run fits
