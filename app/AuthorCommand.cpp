@@ -403,6 +403,8 @@ int Report(Author& a, std::int64_t used, std::int64_t capacity)
               << (used - capacity) << unit << (hdd ? "" : " (the image is kept)") << '\n';
         return kExitDoesNotFit;
     }
+    a.out << "free: " << (capacity - used) << unit
+          << (a.args.fit.plan.standard ? " (--standard keeps each file within the standard's rate)" : "") << '\n';
     return 0;
 }
 
