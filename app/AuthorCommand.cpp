@@ -20,6 +20,7 @@
 #include "form/HeadlessForm.h"
 #include "platform/ChildProcess.h"
 #include "platform/ProgramSearch.h"
+#include "platform/TerminationSignals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,6 +124,8 @@ bool RunTool(const Author& a, const fs::path& program, std::vector<std::string> 
         command.arguments.insert(command.arguments.end(), arguments.begin(), arguments.end());
     }
     command.log = log;
+    // A termination signal ends the tool's process group, which a terminal's Ctrl+C does not reach.
+    command.cancel = platform::TerminationSignals::WakeDescriptor();
     std::ofstream logLines;
     const auto lineHandler = [&](std::string_view line) {
         if (onLine) {
@@ -138,6 +141,11 @@ bool RunTool(const Author& a, const fs::path& program, std::vector<std::string> 
     logLines.close();
     if (result.Succeeded()) {
         return true;
+    }
+    if (result.cancelled) {
+        a.err << "mpeg-corvane-cli author: stopped by signal " << platform::TerminationSignals::Received() << " while "
+              << Name(program) << " ran; its partial output is removed\n";
+        return false;
     }
     a.err << "mpeg-corvane-cli author: " << Name(program);
     if (!result.started) {
@@ -364,7 +372,13 @@ std::optional<std::int64_t> MakeImage(Author& a)
             return std::nullopt;
         }
         const fs::path xmlFile = work / "dvdauthor.xml";
-        std::ofstream(xmlFile) << xml.xml;
+        std::ofstream xmlOut(xmlFile);
+        xmlOut << xml.xml;
+        xmlOut.close();
+        if (!xmlOut) {
+            a.err << "mpeg-corvane-cli author: " << EscapeForTerminal(xmlFile.string()) << ": cannot be written\n";
+            return std::nullopt;
+        }
         const fs::path folder = work / "DVD";
         const disc::ToolCall author = disc::DvdAuthorCall(folder.string(), xmlFile.string());
         const disc::ToolCall iso = disc::DvdIsoCall(folder.string(), name, title);
@@ -418,6 +432,15 @@ int RunAuthor(AuthorArguments& args, std::ostream& out, std::ostream& err)
             << "': " << (error ? FileProblem(error) : std::string("not a folder")) << '\n';
         return kExitFailed;
     }
+    if (!platform::TerminationSignals::Install()) {
+        err << "mpeg-corvane-cli author: the termination signals cannot be handled\n";
+        return kExitFailed;
+    }
+    // A run ended by a signal exits as the shell reports a process the signal ended.
+    const auto failure = [] {
+        const int signal = platform::TerminationSignals::Received();
+        return signal != 0 ? 128 + signal : kExitFailed;
+    };
     const bool exact = args.fit.authoringExact;
     // The plan the files start from is the classic one; --authoring-exact only sets their first rate,
     // so that re-planning keeps every automatic track automatic.
@@ -482,12 +505,12 @@ int RunAuthor(AuthorArguments& args, std::ostream& out, std::ostream& err)
     a.planned.resize(a.outputs.size());
     for (std::size_t i = 0; i < a.outputs.size(); ++i) {
         if (!EncodeFile(a, i)) {
-            return kExitFailed;
+            return failure();
         }
         Replan(a, i);
     }
     if (!RetryLast(a)) {
-        return kExitFailed;
+        return failure();
     }
     const disc::Replan final = disc::ReplanRemaining(plan, a.Dvd(), args.fit.plan.standard, a.encoded);
     if (a.medium == disc::Medium::Hdd) {
@@ -495,7 +518,8 @@ int RunAuthor(AuthorArguments& args, std::ostream& out, std::ostream& err)
     }
     const auto sectors = MakeImage(a);
     if (!sectors) {
-        return kExitFailed;
+        fs::remove_all(outDir / ".authoring", error);
+        return failure();
     }
     return Report(a, *sectors, final.capacity);
 }

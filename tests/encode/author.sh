@@ -6,7 +6,8 @@
 #                     no partial file left, a log per file kept;
 #   an existing image is not replaced without --force (exit 1), and is with it;
 #   a missing tool    exit 1, named with its Debian package;
-#   a failing tool    exit 1, its last lines shown, its log kept, no output left behind.
+#   a failing tool    exit 1, its last lines shown, its log kept, no output left behind;
+#   SIGTERM during an encode  ffmpeg ended with it, its partial file removed, exit 143.
 # Usage: author.sh PATH/TO/mpeg-corvane-cli
 # Exits 77 (skipped) when ffmpeg, ffprobe or vcdimager is not installed.
 set -u
@@ -85,6 +86,21 @@ rc=$?
 [ "$rc" -eq 1 ] && grep -q "encoder exploded" broken.err || fail "failing tool: exit $rc, $(cat broken.err)"
 grep -q "encoder exploded" broken/calm.mpg.log || fail "failing tool: its log is not kept"
 [ -z "$(find broken -name '*.mpg')" ] || fail "failing tool: output left: $(ls -A broken)"
+
+clip long.mkv testsrc2 60
+mkdir -p stopped
+"$cli" author --target vcd --media-size 20 --out stopped -- long.mkv >stopped.out 2>stopped.err &
+pid=$!
+for _ in $(seq 100); do
+    [ -n "$(find stopped -name '.partial-*')" ] && break
+    sleep 0.05
+done
+kill -TERM "$pid"
+wait "$pid"
+rc=$?
+sleep 0.5 # an ffmpeg left running would go on writing
+[ "$rc" -eq 143 ] && grep -q "stopped by signal 15" stopped.err || fail "signal: exit $rc, $(cat stopped.err)"
+[ -z "$(find stopped -name '*.mpg' -o -name '.partial-*')" ] || fail "signal: output left: $(ls -A stopped)"
 
 [ "$failures" -eq 0 ] && echo "author: all checks passed"
 exit "$failures"
