@@ -1,5 +1,7 @@
 #include "platform/ChildProcess.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -26,29 +28,6 @@ constexpr int kReapTickMs = 100;
 
 // The bytes of a log `LastLines` reads at most, from its end.
 constexpr std::streamoff kTailBytes = 256 * 1024;
-
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd = -1)
-        : m_fd(fd)
-    {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() { Reset(); }
-
-    int Get() const { return m_fd; }
-    void Reset(int fd = -1)
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-        m_fd = fd;
-    }
-
-private:
-    int m_fd;
-};
 
 // Moves a descriptor above the standard ones, so that making it the child's stdout or stderr is a
 // real dup2 (which clears close-on-exec) even in a program started with those closed.

@@ -1,6 +1,7 @@
 #include "platform/ProcessMediaProber.h"
 
 #include "core/ProbeAnswer.h"
+#include "platform/FileDescriptor.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -34,30 +35,6 @@ constexpr std::size_t kAnswerRoom = 64;
 // the stack limit, 2 MiB by default); a drop beyond this, which the window's 70 rows never reach, is
 // measured by more helpers in turn.
 constexpr std::size_t kArgumentBytes = 128 * 1024;
-
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd = -1)
-        : m_fd(fd)
-    {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() { Reset(); }
-
-    int Get() const { return m_fd; }
-    int Release() { return std::exchange(m_fd, -1); }
-    void Reset(int fd = -1)
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-        m_fd = fd;
-    }
-
-private:
-    int m_fd;
-};
 
 // A path the helper can be given as one argument: an argument cannot hold a NUL, and an empty one
 // names no file.
