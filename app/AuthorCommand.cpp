@@ -19,6 +19,7 @@
 #include "disc/VcdSectors.h"
 #include "form/HeadlessForm.h"
 #include "platform/ChildProcess.h"
+#include "platform/FileDescriptor.h"
 #include "platform/ProgramSearch.h"
 #include "platform/TerminationSignals.h"
 
@@ -113,16 +114,10 @@ bool RunTool(const Author& a, const fs::path& program, std::vector<std::string> 
              const fs::path& workingFolder, const std::function<void(std::string_view)>& onLine = {})
 {
     platform::ChildCommand command;
-    if (workingFolder.empty()) {
-        command.program = program.string();
-        command.arguments = std::move(arguments);
-    } else {
-        // The tool writes its image in the folder it runs in: a shell changes to it first, then runs
-        // the tool in its place with the arguments untouched.
-        command.program = "/bin/sh";
-        command.arguments = {"-c", "cd \"$0\" && exec \"$@\"", workingFolder.string(), program.string()};
-        command.arguments.insert(command.arguments.end(), arguments.begin(), arguments.end());
-    }
+    command.program = program.string();
+    command.arguments = std::move(arguments);
+    // vcdimager and genisoimage write their image in the folder they run in.
+    command.workingFolder = workingFolder;
     command.log = log;
     // A termination signal ends the tool's process group, which a terminal's Ctrl+C does not reach.
     command.cancel = platform::TerminationSignals::WakeDescriptor();
@@ -166,16 +161,14 @@ bool RunTool(const Author& a, const fs::path& program, std::vector<std::string> 
 
 // What an encoded file takes on the medium: its bytes, and a disc's sectors or VOBUs as its pack
 // reader counts them.
-std::optional<disc::EncodedFile> MeasureEncoded(const Author& a, const fs::path& file)
+std::optional<disc::EncodedFile> MeasureEncoded(const Author& a, const fs::path& path)
 {
     disc::EncodedFile measured;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const platform::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const int fd = file.Get();
     struct stat info = {};
     if (fd < 0 || ::fstat(fd, &info) != 0) {
-        a.err << "mpeg-corvane-cli author: " << Name(file) << ": cannot be read\n";
-        if (fd >= 0) {
-            ::close(fd);
-        }
+        a.err << "mpeg-corvane-cli author: " << Name(path) << ": cannot be read\n";
         return std::nullopt;
     }
     measured.bytes = info.st_size;
@@ -193,9 +186,8 @@ std::optional<disc::EncodedFile> MeasureEncoded(const Author& a, const fs::path&
         error = !reader.ReadError().empty() ? reader.ReadError() : count.error;
         measured.vobus = count.vobus;
     }
-    ::close(fd);
     if (!error.empty()) {
-        a.err << "mpeg-corvane-cli author: " << Name(file) << ": " << EscapeForTerminal(error) << '\n';
+        a.err << "mpeg-corvane-cli author: " << Name(path) << ": " << EscapeForTerminal(error) << '\n';
         return std::nullopt;
     }
     return measured;
