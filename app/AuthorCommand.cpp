@@ -1,5 +1,6 @@
 #include "app/AuthorCommand.h"
 
+#include "app/AuthorManifest.h"
 #include "app/FfmpegScript.h"
 #include "app/FileProblem.h"
 #include "app/PlanReport.h"
@@ -20,10 +21,14 @@
 #include "form/HeadlessForm.h"
 #include "platform/ChildProcess.h"
 #include "platform/FileDescriptor.h"
+#include "platform/FreeSpace.h"
 #include "platform/ProgramSearch.h"
 #include "platform/TerminationSignals.h"
+#include "settings/TextFile.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
@@ -75,6 +80,8 @@ struct Author
     std::vector<double> planned;      // each file's planned bytes at that rate
     std::vector<std::optional<disc::EncodedFile>> encoded;
     std::vector<fs::path> toolPaths;
+    AuthorManifest manifest;         // this run's options and sources, and the files finished so far
+    std::vector<SourceStamp> stamps; // each source's size and modification time before its encode
 
     const core::PlanState& Plan() const { return run.h->form.Plan(); }
     const disc::DvdDisc* Dvd() const { return args.fit.plan.dvd ? &*args.fit.plan.dvd : nullptr; }
@@ -159,26 +166,25 @@ bool RunTool(const Author& a, const fs::path& program, std::vector<std::string> 
     return false;
 }
 
-// What an encoded file takes on the medium: its bytes, and a disc's sectors or VOBUs as its pack
-// reader counts them.
-std::optional<disc::EncodedFile> MeasureEncoded(const Author& a, const fs::path& path)
+// What an encoded file takes on `medium`: its bytes, and a disc's sectors or VOBUs as its pack reader
+// counts them. Nothing, with the reason in `error`, when it cannot be read or counted.
+std::optional<disc::EncodedFile> Measure(disc::Medium medium, const fs::path& path, std::string& error)
 {
     disc::EncodedFile measured;
     const platform::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     const int fd = file.Get();
     struct stat info = {};
-    if (fd < 0 || ::fstat(fd, &info) != 0) {
-        a.err << "mpeg-corvane-cli author: " << Name(path) << ": cannot be read\n";
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = "cannot be read";
         return std::nullopt;
     }
     measured.bytes = info.st_size;
-    std::string error;
-    if (a.medium == disc::Medium::VideoCD || a.medium == disc::Medium::Svcd) {
+    if (medium == disc::Medium::VideoCD || medium == disc::Medium::Svcd) {
         disc::VcdFileReader reader(fd, info.st_size);
         const disc::SectorCount count = reader.Finish();
         error = !reader.ReadError().empty() ? reader.ReadError() : count.error;
         measured.sectors = count.sectors;
-    } else if (a.medium == disc::Medium::DvdVideo) {
+    } else if (medium == disc::Medium::DvdVideo) {
         disc::DvdVobuCounter counter;
         disc::StreamFileReader reader(fd, info.st_size, counter);
         reader.ReadAll();
@@ -187,10 +193,28 @@ std::optional<disc::EncodedFile> MeasureEncoded(const Author& a, const fs::path&
         measured.vobus = count.vobus;
     }
     if (!error.empty()) {
-        a.err << "mpeg-corvane-cli author: " << Name(path) << ": " << EscapeForTerminal(error) << '\n';
         return std::nullopt;
     }
     return measured;
+}
+
+std::optional<disc::EncodedFile> MeasureEncoded(const Author& a, const fs::path& path)
+{
+    std::string error;
+    auto measured = Measure(a.medium, path, error);
+    if (!measured) {
+        a.err << "mpeg-corvane-cli author: " << Name(path) << ": " << EscapeForTerminal(error) << '\n';
+    }
+    return measured;
+}
+
+// The bytes the plan gives file `i` at its rate.
+double PlannedBytes(const Author& a, std::size_t i)
+{
+    const core::PlanState& plan = a.Plan();
+    return static_cast<double>(
+               core::TrackSizeMB(plan.Tracks[i], a.rates[i], core::UnitDivisor(plan.Unit), core::MuxFactor(plan))) *
+           static_cast<double>(disc::kBytesPerMB);
 }
 
 // Encodes file `i` at its rate into a temporary name beside its output, renamed once ffmpeg ends well.
@@ -199,9 +223,7 @@ bool EncodeFile(Author& a, std::size_t i)
     const core::PlanState& plan = a.Plan();
     const core::Track& t = plan.Tracks[i];
     const std::int32_t kbps = a.rates[i];
-    const double plannedBytes = a.planned[i] =
-        static_cast<double>(core::TrackSizeMB(t, kbps, core::UnitDivisor(plan.Unit), core::MuxFactor(plan))) *
-        static_cast<double>(disc::kBytesPerMB);
+    const double plannedBytes = a.planned[i] = PlannedBytes(a, i);
     const disc::EncodeTrack track{a.run.resolvedFiles[i], kbps,        t.AudioBitrate, t.Length, plannedBytes,
                                   a.run.pictures[i],      a.run.system};
     const fs::path output = a.outputs[i];
@@ -260,11 +282,12 @@ bool EncodeFile(Author& a, std::size_t i)
     return true;
 }
 
-// After a file: the automatic files still to encode get the common rate at which the set fits.
-void Replan(Author& a, std::size_t done)
+// After a file (or the files kept from the last run): the automatic files from `from` on that are still
+// to encode get the common rate at which the set fits.
+void Replan(Author& a, std::size_t from)
 {
     const disc::Replan replan = disc::ReplanRemaining(a.Plan(), a.Dvd(), a.args.fit.plan.standard, a.encoded);
-    if (done + 1 >= a.outputs.size()) {
+    if (from >= a.outputs.size()) {
         return;
     }
     if (!replan.videoKbps) {
@@ -272,8 +295,8 @@ void Replan(Author& a, std::size_t done)
         return;
     }
     bool changed = false;
-    for (std::size_t j = done + 1; j < a.outputs.size(); ++j) {
-        if (Automatic(a.Plan().Tracks[j]) && a.rates[j] != *replan.videoKbps) {
+    for (std::size_t j = from; j < a.outputs.size(); ++j) {
+        if (!a.encoded[j] && Automatic(a.Plan().Tracks[j]) && a.rates[j] != *replan.videoKbps) {
             a.rates[j] = *replan.videoKbps;
             changed = true;
         }
@@ -282,6 +305,31 @@ void Replan(Author& a, std::size_t done)
         a.err << "re-planned: the files left get " << *replan.videoKbps << " kbps"
               << (replan.atStandardCap ? " (the standard's highest: the rest of the medium stays free)" : "") << '\n';
     }
+}
+
+// Writes the manifest of the files finished so far in one step: a run stopped at any point leaves
+// the one of the files before.
+void WriteManifest(const Author& a)
+{
+    const std::error_code error =
+        settings::ReplaceFileAtomically(a.outDir / kAuthorManifestName, WriteAuthorManifest(a.manifest));
+    if (error) {
+        a.err << "note: " << kAuthorManifestName << " cannot be written (" << FileProblem(error)
+              << "): a run stopped now would encode every file again\n";
+    }
+}
+
+// Encodes file `i` and notes it as finished in the manifest, in place of an earlier encode of it.
+bool EncodeAndRecord(Author& a, std::size_t i)
+{
+    if (!EncodeFile(a, i)) {
+        return false;
+    }
+    std::vector<FinishedFile>& finished = a.manifest.finished;
+    std::erase_if(finished, [i](const FinishedFile& f) { return f.position == i; });
+    finished.push_back({i, a.stamps[i], fs::path(a.outputs[i]).filename().string(), a.rates[i], *a.encoded[i]});
+    WriteManifest(a);
+    return true;
 }
 
 // When the set came out over the medium, the last file is encoded again at a rate scaled by its
@@ -304,11 +352,152 @@ bool RetryLast(Author& a)
               << *retry.videoKbps << " kbps (attempt " << attempt << " of " << kAuthorRetries << ")\n";
         a.rates[last] = *retry.videoKbps;
         a.encoded[last].reset();
-        if (!EncodeFile(a, last)) {
+        if (!EncodeAndRecord(a, last)) {
             return false;
         }
     }
     return true;
+}
+
+// The size and modification time of a source file, as the manifest records them.
+SourceStamp StampOf(const std::string& path)
+{
+    SourceStamp stamp{path, -1, 0};
+    struct stat info = {};
+    if (::stat(path.c_str(), &info) == 0) {
+        stamp.bytes = info.st_size;
+        stamp.mtimeNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+    }
+    return stamp;
+}
+
+std::string Number(double value)
+{
+    std::array<char, 32> text{};
+    const auto [end, problem] = std::to_chars(text.data(), text.data() + text.size(), value);
+    return problem == std::errc() ? std::string(text.data(), end) : std::string("?");
+}
+
+// What changes the files a run encodes, besides the sources: the plan's medium, kilo, mode, mux
+// ratio and audio, each file's own audio and fixed video rate, the TV system, --standard and
+// --authoring-exact. The values are the plan's, so that two spellings of one option are the same run.
+std::vector<std::pair<std::string, std::string>> RunOptions(const Author& a, bool exact)
+{
+    const core::PlanState& plan = a.Plan();
+    std::vector<std::pair<std::string, std::string>> options{
+        {"--target", std::to_string(static_cast<int>(plan.Format)) + (a.Dvd() ? " dvd" : "")},
+        {"--media-size", Number(plan.MediaSize)},
+        {"--kb", std::to_string(static_cast<int>(plan.Unit))},
+        {"--mode", std::to_string(static_cast<int>(plan.Mode))},
+        {"--mux", Number(plan.UserMuxRatio)},
+        {"--audio", Number(plan.AllAudioBitrate)},
+        {"--system", !a.run.system                          ? ""
+                     : *a.run.system == disc::TvSystem::Pal ? "pal"
+                                                            : "ntsc"},
+        {"--standard", a.args.fit.plan.standard ? "1" : "0"},
+        {"--authoring-exact", exact ? "1" : "0"},
+    };
+    if (a.Dvd()) {
+        options.emplace_back("DVD sectors", std::to_string(a.Dvd()->sectors));
+    }
+    for (std::size_t i = 0; i < a.outputs.size(); ++i) {
+        const core::Track& t = plan.Tracks[i];
+        options.emplace_back("FILE " + std::to_string(i + 1) + " :AUDIO @VIDEO",
+                             (t.AudioOwn != 0 ? Number(t.AudioBitrate) : std::string()) + ' ' +
+                                 (Automatic(t) ? std::string() : std::to_string(t.VideoBitrate)));
+    }
+    return options;
+}
+
+// Reads the manifest a run before left in the output folder and keeps the files it finished that are
+// still as they were; the files left are re-planned around them. A manifest that cannot be read is
+// ignored. The manifest is then written again with the kept files alone.
+void Resume(Author& a, bool exact)
+{
+    a.manifest.options = RunOptions(a, exact);
+    a.manifest.sources = a.run.resolvedFiles;
+    for (const std::string& source : a.run.resolvedFiles) {
+        a.stamps.push_back(StampOf(source));
+    }
+    const fs::path path = a.outDir / kAuthorManifestName;
+    std::error_code error;
+    const auto bytes = settings::ReadFileBytes(path, error);
+    if (!bytes) {
+        if (error != std::errc::no_such_file_or_directory) {
+            a.err << "note: " << kAuthorManifestName << " of the last run cannot be read (" << FileProblem(error)
+                  << "): every file is encoded\n";
+        }
+        return;
+    }
+    std::string problem;
+    const auto last = bytes->cut ? std::nullopt : ReadAuthorManifest(bytes->bytes, problem);
+    if (!last) {
+        a.err << "note: " << kAuthorManifestName << " of the last run is ignored ("
+              << EscapeForTerminal(bytes->cut ? std::string("too long") : problem) << "): every file is encoded\n";
+        return;
+    }
+    std::vector<std::string> names;
+    for (const std::string& output : a.outputs) {
+        names.push_back(fs::path(output).filename().string());
+    }
+    // An output that is missing or cannot be counted is encoded again; the note says so.
+    const ResumePlan resume = PlanResume(*last, a.manifest, a.stamps, names, [&a](std::size_t i) {
+        std::string ignored;
+        return Measure(a.medium, a.outputs[i], ignored);
+    });
+    for (const std::string& note : resume.notes) {
+        a.err << EscapeForTerminal(note) << '\n';
+    }
+    bool kept = false;
+    for (std::size_t i = 0; i < a.outputs.size(); ++i) {
+        if (!resume.kept[i]) {
+            continue;
+        }
+        kept = true;
+        a.encoded[i] = resume.kept[i];
+        a.rates[i] = resume.keptKbps[i];
+        a.planned[i] = PlannedBytes(a, i);
+        a.manifest.finished.push_back({i, a.stamps[i], names[i], a.rates[i], *a.encoded[i]});
+        a.err << "kept " << Name(a.outputs[i]) << " from the last run (" << a.rates[i] << " kbps)\n";
+    }
+    WriteManifest(a);
+    if (kept && std::any_of(a.encoded.begin(), a.encoded.end(), [](const auto& e) { return !e; })) {
+        Replan(a, 0);
+    }
+}
+
+// Before the first encode: the output folder must have room for the files still to encode at their
+// planned sizes and for the image made from them.
+bool EnoughSpace(const Author& a)
+{
+    double toEncode = 0;
+    for (std::size_t i = 0; i < a.outputs.size(); ++i) {
+        if (!a.encoded[i]) {
+            toEncode += PlannedBytes(a, i);
+        }
+    }
+    std::int64_t imageSectors = 0;
+    if (a.medium != disc::Medium::Hdd) {
+        imageSectors = disc::ReplanRemaining(a.Plan(), a.Dvd(), a.args.fit.plan.standard, a.encoded).used;
+    }
+    const std::int64_t needed =
+        AuthorBytesNeeded(a.medium, static_cast<std::int64_t>(std::ceil(toEncode)), imageSectors);
+    const auto free = platform::FreeBytes(a.outDir);
+    if (!free) {
+        a.err << "note: the free space of " << EscapeForTerminal(a.outDir.string()) << " cannot be read: not checked\n";
+        return true;
+    }
+    if (*free >= needed) {
+        return true;
+    }
+    a.err << "mpeg-corvane-cli author: " << EscapeForTerminal(a.outDir.string()) << " has "
+          << Megabytes(static_cast<double>(*free)) << " MB free; the run needs "
+          << Megabytes(static_cast<double>(needed)) << " MB ("
+          << (a.medium == disc::Medium::Hdd        ? "the files still to encode"
+              : a.medium == disc::Medium::DvdVideo ? "the files still to encode, VIDEO_TS and the ISO"
+                                                   : "the files still to encode and the image")
+          << "): nothing encoded\n";
+    return false;
 }
 
 // Moves the files a tool made in `from` into the output folder.
@@ -445,7 +634,7 @@ int RunAuthor(AuthorArguments& args, std::ostream& out, std::ostream& err)
     for (const std::string& note : run.notes) {
         err << note << '\n';
     }
-    Author a{args, run, out, err, disc::Medium::Hdd, outDir, {}, {}, {}, {}, {}};
+    Author a{args, run, out, err, disc::Medium::Hdd, outDir, {}, {}, {}, {}, {}, {}, {}};
     const core::PlanState& plan = a.Plan();
     a.medium = args.fit.plan.dvd ? disc::Medium::DvdVideo : disc::FactsOfDisc(plan.Format, plan.Mode).medium;
 
@@ -495,11 +684,18 @@ int RunAuthor(AuthorArguments& args, std::ostream& out, std::ostream& err)
     }
     a.encoded.resize(a.outputs.size());
     a.planned.resize(a.outputs.size());
+    Resume(a, exact);
+    if (!EnoughSpace(a)) {
+        return kExitFailed;
+    }
     for (std::size_t i = 0; i < a.outputs.size(); ++i) {
-        if (!EncodeFile(a, i)) {
+        if (a.encoded[i]) {
+            continue;
+        }
+        if (!EncodeAndRecord(a, i)) {
             return failure();
         }
-        Replan(a, i);
+        Replan(a, i + 1);
     }
     if (!RetryLast(a)) {
         return failure();
@@ -559,6 +755,14 @@ const char* AuthorUsage()
            "dvdauthor and genisoimage for a DVD-Video (one title a file, played in order, chapters every\n"
            "5 minutes); for hdd the encoded files are the result. The image is checked against the disc\n"
            "and each file's planned and real size are printed.\n"
+           "\n"
+           "A run that was stopped (Ctrl+C, a closed terminal, a failed tool) resumes when the same\n"
+           "command is run again: DIR/.corvane-author lists the files finished, and each is kept when its\n"
+           "source (path, size, modification time), its place and the options are those of the last run\n"
+           "and its output is still whole; the files left are planned again around them, and a line says\n"
+           "why any other file is encoded again. Before the first encode the free space in DIR is checked\n"
+           "against the files still to encode and the image. The list stays after a run that ended well:\n"
+           "the same command with --force then keeps every file and makes the image again.\n"
            "\n"
            "--out DIR        the folder of the encoded files, ffmpeg's log of each, and the image\n"
            "--title TITLE    the disc's volume label (A-Z, 0-9 and _, at most 32 characters)\n"

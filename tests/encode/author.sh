@@ -7,7 +7,10 @@
 #   an existing image is not replaced without --force (exit 1), and is with it;
 #   a missing tool    exit 1, named with its Debian package;
 #   a failing tool    exit 1, its last lines shown, its log kept, no output left behind;
-#   SIGTERM during an encode  ffmpeg ended with it, its partial file removed, exit 143.
+#   SIGTERM during an encode  ffmpeg ended with it, its partial file removed, exit 143;
+#   resumed           a run stopped while its second file is encoded, then run again: the first file
+#                     kept (not encoded again), the same rates and image sectors as a run never stopped,
+#                     and a changed source encoded again.
 # Usage: author.sh PATH/TO/mpeg-corvane-cli
 # Exits 77 (skipped) when ffmpeg, ffprobe or vcdimager is not installed.
 set -u
@@ -101,6 +104,44 @@ rc=$?
 sleep 0.5 # an ffmpeg left running would go on writing
 [ "$rc" -eq 143 ] && grep -q "stopped by signal 15" stopped.err || fail "signal: exit $rc, $(cat stopped.err)"
 [ -z "$(find stopped -name '*.mpg' -o -name '.partial-*')" ] || fail "signal: output left: $(ls -A stopped)"
+
+# Stopped once the first file is renamed and the second is being encoded, then the same command again.
+clip second.mkv testsrc2 20
+resume() { # output folder
+    "$cli" author --target vcd --media-size 6 --out "$1" -- calm.mkv second.mkv >"$1.out" 2>"$1.err"
+}
+mkdir -p whole resumed
+resume whole || fail "uninterrupted: exit $?: $(cat whole.err)"
+resume resumed &
+pid=$!
+for _ in $(seq 400); do
+    [ -f resumed/calm.mpg ] && [ -n "$(find resumed -name '.partial-second.mpg')" ] && break
+    sleep 0.02
+done
+kill -TERM "$pid"
+wait "$pid"
+rc=$?
+[ "$rc" -eq 143 ] && [ -f resumed/calm.mpg ] && [ ! -f resumed/second.mpg ] ||
+    fail "resume: not stopped during the second file: exit $rc, $(ls -A resumed), $(cat resumed.err)"
+grep -q "calm.mpg" resumed/.corvane-author || fail "resume: the first file is not listed as finished"
+before=$(stat -c '%Y %s' resumed/calm.mpg resumed/calm.mpg.log)
+sleep 1 # a file written again would get a later modification time
+resume resumed
+rc=$?
+[ "$rc" -eq 0 ] || fail "resume: exit $rc: $(cat resumed.err)"
+[ "$before" = "$(stat -c '%Y %s' resumed/calm.mpg resumed/calm.mpg.log)" ] &&
+    grep -q "^kept calm.mpg from the last run" resumed.err || fail "resume: the first file was encoded again: $(cat resumed.err)"
+rates() { cut -f1,2 "$1.out" | grep '\.mpg'; grep '^image:' "$1.out"; }
+[ -n "$(rates whole)" ] && [ "$(rates whole)" = "$(rates resumed)" ] ||
+    fail "resume: rates or image differ from a run never stopped: $(cat whole.out) / $(cat resumed.out)"
+# The same command once more: every file kept, the image made again (with --force, as it exists).
+resume resumed && fail "resume: the existing image was replaced without --force"
+touch calm.mkv
+"$cli" author --target vcd --media-size 6 --out resumed --force -- calm.mkv second.mkv >again.out 2>again.err
+rc=$?
+[ "$rc" -eq 0 ] && grep -q "^calm.mpg: its source changed since the last run: encoded again" again.err &&
+    grep -q "^kept second.mpg from the last run" again.err ||
+    fail "changed source: exit $rc, $(cat again.err)"
 
 [ "$failures" -eq 0 ] && echo "author: all checks passed"
 exit "$failures"
