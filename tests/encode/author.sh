@@ -112,7 +112,8 @@ resume() { # output folder
 }
 mkdir -p whole resumed
 resume whole || fail "uninterrupted: exit $?: $(cat whole.err)"
-resume resumed &
+# Started here, not through the function, so that the signal reaches the program itself.
+"$cli" author --target vcd --media-size 6 --out resumed -- calm.mkv second.mkv >resumed.out 2>resumed.err &
 pid=$!
 for _ in $(seq 400); do
     [ -f resumed/calm.mpg ] && [ -n "$(find resumed -name '.partial-second.mpg')" ] && break
