@@ -1,5 +1,6 @@
 #include "app/AuthorCommand.h"
 
+#include "app/AuthorProgress.h"
 #include "app/FfmpegScript.h"
 #include "app/FileProblem.h"
 #include "app/PlanReport.h"
@@ -24,6 +25,7 @@
 #include "platform/TerminationSignals.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
@@ -75,6 +77,7 @@ struct Author
     std::vector<double> planned;      // each file's planned bytes at that rate
     std::vector<std::optional<disc::EncodedFile>> encoded;
     std::vector<fs::path> toolPaths;
+    std::optional<AuthorProgress> progress; // made at the first encode
 
     const core::PlanState& Plan() const { return run.h->form.Plan(); }
     const disc::DvdDisc* Dvd() const { return args.fit.plan.dvd ? &*args.fit.plan.dvd : nullptr; }
@@ -193,6 +196,26 @@ std::optional<disc::EncodedFile> MeasureEncoded(const Author& a, const fs::path&
     return measured;
 }
 
+double SteadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The progress display of the set, on stderr's terminal when it is one.
+AuthorProgress& Progress(Author& a)
+{
+    if (!a.progress) {
+        std::vector<double> lengths;
+        for (const core::Track& t : a.Plan().Tracks) {
+            lengths.push_back(t.Length);
+        }
+        lengths.resize(a.outputs.size());
+        const bool terminal = ::isatty(STDERR_FILENO) == 1;
+        a.progress.emplace(std::move(lengths), terminal, terminal ? TerminalColumns(STDERR_FILENO) : 0);
+    }
+    return *a.progress;
+}
+
 // Encodes file `i` at its rate into a temporary name beside its output, renamed once ffmpeg ends well.
 bool EncodeFile(Author& a, std::size_t i)
 {
@@ -221,21 +244,21 @@ bool EncodeFile(Author& a, std::size_t i)
     }
     a.err << "encoding " << (i + 1) << "/" << a.outputs.size() << " " << EscapeForTerminal(a.run.files[i]) << " at "
           << kbps << " kbps into " << Name(output) << '\n';
-    disc::FfmpegProgressParser progress;
-    // On a terminal the percent done is shown on one line that is rewritten; elsewhere only the lines
-    // of finished steps are printed.
-    const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    disc::FfmpegProgressParser parser;
+    AuthorProgress& progress = Progress(a);
+    progress.StartFile(i, Name(a.run.files[i]), SteadySeconds());
     const auto onLine = [&](std::string_view line) {
-        const auto block = progress.Feed(line);
-        if (block && terminal) {
-            const disc::FfmpegEstimate estimate = disc::EstimateProgress(*block, t.Length);
-            a.err << "\r  " << static_cast<int>(estimate.percent) << " %" << (block->ended ? "\n" : "") << std::flush;
+        if (const auto block = parser.Feed(line)) {
+            a.err << progress.Update(*block, SteadySeconds()) << std::flush;
         }
     };
     if (!RunTool(a, a.toolPaths[0], std::move(arguments), log, {}, onLine)) {
         fs::remove(partial, ignored);
         return false;
     }
+    // The live lines make way for the line of the finished file; after a failure they stay above
+    // its message, which shows how far the file came.
+    a.err << progress.FinishFile(SteadySeconds());
     disc::FfmpegWarningCount warnings;
     std::ifstream logFile(log);
     for (std::string line; std::getline(logFile, line);) {
@@ -252,9 +275,8 @@ bool EncodeFile(Author& a, std::size_t i)
     }
     a.err << "encoded " << Name(output) << ": " << Megabytes(static_cast<double>(a.encoded[i]->bytes))
           << " MB (planned " << Megabytes(plannedBytes) << " MB)";
-    if (warnings.rateControl + warnings.muxerUnderflow > 0) {
-        a.err << "; ffmpeg warned: rate control missed " << warnings.rateControl << " time(s), buffer underflow "
-              << warnings.muxerUnderflow << " time(s)";
+    if (const std::string note = FfmpegWarningNote(warnings, t.Length); !note.empty()) {
+        a.err << "; ffmpeg warned: " << note;
     }
     a.err << '\n';
     return true;
@@ -445,7 +467,7 @@ int RunAuthor(AuthorArguments& args, std::ostream& out, std::ostream& err)
     for (const std::string& note : run.notes) {
         err << note << '\n';
     }
-    Author a{args, run, out, err, disc::Medium::Hdd, outDir, {}, {}, {}, {}, {}};
+    Author a{args, run, out, err, disc::Medium::Hdd, outDir, {}, {}, {}, {}, {}, {}};
     const core::PlanState& plan = a.Plan();
     a.medium = args.fit.plan.dvd ? disc::Medium::DvdVideo : disc::FactsOfDisc(plan.Format, plan.Mode).medium;
 
