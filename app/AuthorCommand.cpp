@@ -275,7 +275,7 @@ bool EncodeFile(Author& a, std::size_t i)
     }
     a.err << "encoded " << Name(output) << ": " << Megabytes(static_cast<double>(a.encoded[i]->bytes))
           << " MB (planned " << Megabytes(plannedBytes) << " MB)";
-    if (const std::string note = FfmpegWarningNote(warnings, t.Length); !note.empty()) {
+    if (const std::string note = FfmpegWarningNote(warnings); !note.empty()) {
         a.err << "; ffmpeg warned: " << note;
     }
     a.err << '\n';
@@ -411,6 +411,8 @@ std::optional<std::int64_t> MakeImage(Author& a)
                   static_cast<std::int64_t>(disc::kDvdSectorBytes);
     }
     fs::remove_all(work, error);
+    a.err << "image made: " << name << (a.medium == disc::Medium::DvdVideo ? ".iso" : ".bin and " + name + ".cue")
+          << ", " << sectors << " sectors\n";
     return sectors;
 }
 

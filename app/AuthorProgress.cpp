@@ -16,6 +16,8 @@ constexpr const char* kUpTwoLines = "\x1b[2A\r";
 constexpr const char* kEraseToLineEnd = "\x1b[K";
 constexpr const char* kEraseToScreenEnd = "\x1b[J";
 constexpr std::string_view kEllipsis = "...";
+// The least time spent encoding before the set's time left is shown.
+constexpr double kLeastSecondsForSpeed = 2;
 
 // The bytes of the UTF-8 sequence that starts with `lead`; 1 for anything that starts none.
 std::size_t SequenceBytes(unsigned char lead)
@@ -281,23 +283,22 @@ std::string AuthorProgress::SetLine() const
     const double current = m_underWay && m_block.outSeconds ? *m_block.outSeconds : 0;
     const double played = m_playedBefore + current;
     const double wall = m_wallBefore + (m_underWay ? std::max(0.0, m_now - m_started) : 0);
-    if (played > 0 && wall > 0) {
+    // The first moments of an encode (the tool starting, its first report) say little of its speed.
+    if (played > 0 && wall >= kLeastSecondsForSpeed) {
         line += "  " + ClockText(left * wall / played) + " left";
     }
     return LiveLine(line, {}, {});
 }
 
-std::string FfmpegWarningNote(const disc::FfmpegWarningCount& warnings, double lengthSeconds)
+std::string FfmpegWarningNote(const disc::FfmpegWarningCount& warnings)
 {
     std::string note;
     if (warnings.rateControl > 0) {
         note = "rate control missed its target in " + std::to_string(warnings.rateControl) + " picture(s)";
     }
-    const bool manyUnderflows = lengthSeconds > 0 ? warnings.muxerUnderflow > kMuxerUnderflowsPerSecond * lengthSeconds
-                                                  : warnings.muxerUnderflow > 0;
-    if (manyUnderflows) {
+    if (warnings.muxerUnderflow > 0) {
         note += (note.empty() ? "" : ", ") + std::to_string(warnings.muxerUnderflow) +
-                " muxer buffer underflows (the stream's rate is more than the disc's mux rate carries)";
+                " muxer buffer underflow(s): the rate is more than the disc's mux rate carries, a player may stall";
     }
     return note;
 }

@@ -77,15 +77,11 @@ private:
     double m_now = 0;
 };
 
-/// The warnings of one file's encode that the command reports, from its log's count and its length.
-/// Each rate-control miss of the encoder is a picture that did not get the bits it needed: always
-/// reported. The program-stream muxer warns of a buffer underflow many times a second at any rate
-/// (ffmpeg's own check is stricter than a player's buffer), so its count is reported only beyond
-/// kMuxerUnderflowsPerSecond of playing time, where the stream's rate is more than the medium's
-/// mux rate carries and a player may stall. Empty when there is nothing to act on.
-std::string FfmpegWarningNote(const disc::FfmpegWarningCount& warnings, double lengthSeconds);
-
-/// Muxer underflows per second of playing time beyond which they are reported (see FfmpegWarningNote).
-inline constexpr double kMuxerUnderflowsPerSecond = 1000;
+/// The warnings of one file's encode that the command reports; empty when there are none. Each
+/// rate-control miss of the encoder is a picture that did not get the bits it needed. The
+/// program-stream muxer warns of a buffer underflow when the stream's rate is more than its mux rate
+/// carries (a VideoCD above the standard's rate: none at the standard's rate, tens to hundreds a
+/// second above it), so a player that keeps to the standard's buffer may stall.
+std::string FfmpegWarningNote(const disc::FfmpegWarningCount& warnings);
 
 } // namespace corvane::cli

@@ -144,6 +144,16 @@ TEST(AuthorProgress, AFileEncodedAgainCountsAsNotDoneUntilItIs)
     EXPECT_EQ(progress.SetLine(), "set 1/2 done  70 %  0:06 left");
 }
 
+TEST(AuthorProgress, TheSetsTimeLeftWaitsForAFewSecondsOfEncoding)
+{
+    AuthorProgress progress({60, 40}, true, 80);
+    progress.StartFile(0, "c1.mkv", 0);
+    (void)progress.Update(Block(1.5, 15), 0.1); // the lines are read below
+    EXPECT_EQ(progress.SetLine(), "set 0/2 done  1 %");
+    (void)progress.Update(Block(30, 15), 2); // likewise
+    EXPECT_EQ(progress.SetLine(), "set 0/2 done  30 %  0:05 left");
+}
+
 TEST(AuthorProgress, LongNamesAreCutToTheTerminalsWidth)
 {
     const std::string name = "a film with a very long name, part 07.mkv";
@@ -224,29 +234,27 @@ TEST(AuthorProgress, WithoutATerminalNothingIsWrittenWhileAFileEncodes)
     EXPECT_EQ(written, "");
 }
 
-TEST(FfmpegWarningNote, ReportsWhatAUserCanActOn)
+TEST(FfmpegWarningNote, NamesEachKindOfWarningThatOccurred)
 {
+    const std::string underflows =
+        " muxer buffer underflow(s): the rate is more than the disc's mux rate carries, a player may stall";
     struct Case
     {
         int rateControl;
         int muxerUnderflow;
-        double length;
-        const char* note;
+        std::string note;
     };
     const Case cases[] = {
-        {0, 0, 8, ""},
-        {0, 800, 8, ""}, // the muxer at a normal rate
-        {3, 800, 8, "rate control missed its target in 3 picture(s)"},
-        {0, 26894, 8, "26894 muxer buffer underflows (the stream's rate is more than the disc's mux rate carries)"},
-        {2, 26894, 8,
-         "rate control missed its target in 2 picture(s), 26894 muxer buffer underflows (the stream's rate is "
-         "more than the disc's mux rate carries)"},
+        {0, 0, ""},
+        {3, 0, "rate control missed its target in 3 picture(s)"},
+        {0, 2215, "2215" + underflows},
+        {2, 26894, "rate control missed its target in 2 picture(s), 26894" + underflows},
     };
     for (const Case& c : cases) {
         disc::FfmpegWarningCount warnings;
         warnings.rateControl = c.rateControl;
         warnings.muxerUnderflow = c.muxerUnderflow;
-        EXPECT_EQ(cli::FfmpegWarningNote(warnings, c.length), c.note) << c.rateControl << " " << c.muxerUnderflow;
+        EXPECT_EQ(cli::FfmpegWarningNote(warnings), c.note) << c.rateControl << " " << c.muxerUnderflow;
     }
 }
 
