@@ -22,16 +22,19 @@
 #include "platform/ChildProcess.h"
 #include "platform/FileDescriptor.h"
 #include "platform/ProgramSearch.h"
+#include "platform/Terminal.h"
 #include "platform/TerminationSignals.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
+#include <iostream>
 #include <ostream>
 #include <sstream>
 #include <sys/stat.h>
@@ -201,17 +204,20 @@ double SteadySeconds()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// The progress display of the set, on stderr's terminal when it is one.
+// The progress display of the set: live lines when the messages go to stderr, stderr is a terminal,
+// and the terminal is known to take cursor moves (an editor's "dumb" one does not).
 AuthorProgress& Progress(Author& a)
 {
     if (!a.progress) {
+        const char* term = std::getenv("TERM");
+        const bool terminal = &a.err == &std::cerr && platform::IsTerminal(STDERR_FILENO) && term != nullptr &&
+                              *term != '\0' && std::string_view(term) != "dumb";
         std::vector<double> lengths;
         for (const core::Track& t : a.Plan().Tracks) {
             lengths.push_back(t.Length);
         }
         lengths.resize(a.outputs.size());
-        const bool terminal = ::isatty(STDERR_FILENO) == 1;
-        a.progress.emplace(std::move(lengths), terminal, terminal ? TerminalColumns(STDERR_FILENO) : 0);
+        a.progress.emplace(std::move(lengths), terminal, terminal ? platform::TerminalColumns(STDERR_FILENO) : 0);
     }
     return *a.progress;
 }

@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <sys/ioctl.h>
 #include <utility>
 
 namespace corvane::cli {
 
 namespace {
 
-constexpr int kDefaultColumns = 80;
 // The cursor moves up to the first live line, and the screen is erased from there to its end.
 constexpr const char* kUpTwoLines = "\x1b[2A\r";
 constexpr const char* kEraseToLineEnd = "\x1b[K";
@@ -96,15 +94,6 @@ std::string PercentText(double percent)
 }
 
 } // namespace
-
-int TerminalColumns(int fd)
-{
-    struct winsize size = {};
-    if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) {
-        return kDefaultColumns;
-    }
-    return size.ws_col;
-}
 
 int TextColumns(std::string_view text)
 {

@@ -10,9 +10,6 @@
 
 namespace corvane::cli {
 
-/// The columns of the terminal on `fd` (TIOCGWINSZ); 80 when it has none or does not say.
-int TerminalColumns(int fd);
-
 /// `text` (valid UTF-8 without control characters, as EscapeForTerminal gives it) cut to at most
 /// `columns` terminal columns: the middle makes way for "...", so that the start and the end of a file's
 /// name (its number, its extension) stay. A wide character (CJK, most emoji) takes two columns.

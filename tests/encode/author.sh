@@ -68,7 +68,7 @@ replanned=$(sed -n 's/^re-planned: the files left get \([0-9]*\) kbps.*/\1/p' fi
 # the file and of the set are drawn, each within 39 columns so that none wraps.
 if command -v script >/dev/null; then
     mkdir -p tty
-    script -qec "stty cols 40; '$cli' author --target vcd --media-size 5 --out tty -- calm.mkv hard.mkv >tty.out" \
+    TERM=xterm script -qec "stty cols 40; '$cli' author --target vcd --media-size 5 --out tty -- calm.mkv hard.mkv >tty.out" \
         /dev/null >tty.raw 2>&1 </dev/null
     rc=$?
     [ "$rc" -eq 0 ] || fail "terminal: exit $rc: $(cat -A tty.raw)"
