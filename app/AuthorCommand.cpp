@@ -1,6 +1,7 @@
 #include "app/AuthorCommand.h"
 
 #include "app/AuthorManifest.h"
+#include "app/AuthorProgress.h"
 #include "app/FfmpegScript.h"
 #include "app/FileProblem.h"
 #include "app/PlanReport.h"
@@ -23,18 +24,22 @@
 #include "platform/FileDescriptor.h"
 #include "platform/FreeSpace.h"
 #include "platform/ProgramSearch.h"
+#include "platform/Terminal.h"
 #include "platform/TerminationSignals.h"
 #include "settings/TextFile.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
+#include <iostream>
 #include <ostream>
 #include <sstream>
 #include <sys/stat.h>
@@ -80,8 +85,9 @@ struct Author
     std::vector<double> planned;      // each file's planned bytes at that rate
     std::vector<std::optional<disc::EncodedFile>> encoded;
     std::vector<fs::path> toolPaths;
-    AuthorManifest manifest;         // this run's options and sources, and the files finished so far
-    std::vector<SourceStamp> stamps; // each source's size and modification time before its encode
+    AuthorManifest manifest;                // this run's options and sources, and the files finished so far
+    std::vector<SourceStamp> stamps;        // each source's size and modification time before its encode
+    std::optional<AuthorProgress> progress; // made at the first encode
 
     const core::PlanState& Plan() const { return run.h->form.Plan(); }
     const disc::DvdDisc* Dvd() const { return args.fit.plan.dvd ? &*args.fit.plan.dvd : nullptr; }
@@ -217,6 +223,29 @@ double PlannedBytes(const Author& a, std::size_t i)
            static_cast<double>(disc::kBytesPerMB);
 }
 
+double SteadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The progress display of the set: live lines when the messages go to stderr, stderr is a terminal,
+// and the terminal is known to take cursor moves (an editor's "dumb" one does not).
+AuthorProgress& Progress(Author& a)
+{
+    if (!a.progress) {
+        const char* term = std::getenv("TERM");
+        const bool terminal = &a.err == &std::cerr && platform::IsTerminal(STDERR_FILENO) && term != nullptr &&
+                              *term != '\0' && std::string_view(term) != "dumb";
+        std::vector<double> lengths;
+        for (const core::Track& t : a.Plan().Tracks) {
+            lengths.push_back(t.Length);
+        }
+        lengths.resize(a.outputs.size());
+        a.progress.emplace(std::move(lengths), terminal, terminal ? platform::TerminalColumns(STDERR_FILENO) : 0);
+    }
+    return *a.progress;
+}
+
 // Encodes file `i` at its rate into a temporary name beside its output, renamed once ffmpeg ends well.
 bool EncodeFile(Author& a, std::size_t i)
 {
@@ -243,21 +272,21 @@ bool EncodeFile(Author& a, std::size_t i)
     }
     a.err << "encoding " << (i + 1) << "/" << a.outputs.size() << " " << EscapeForTerminal(a.run.files[i]) << " at "
           << kbps << " kbps into " << Name(output) << '\n';
-    disc::FfmpegProgressParser progress;
-    // On a terminal the percent done is shown on one line that is rewritten; elsewhere only the lines
-    // of finished steps are printed.
-    const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    disc::FfmpegProgressParser parser;
+    AuthorProgress& progress = Progress(a);
+    progress.StartFile(i, Name(a.run.files[i]), SteadySeconds());
     const auto onLine = [&](std::string_view line) {
-        const auto block = progress.Feed(line);
-        if (block && terminal) {
-            const disc::FfmpegEstimate estimate = disc::EstimateProgress(*block, t.Length);
-            a.err << "\r  " << static_cast<int>(estimate.percent) << " %" << (block->ended ? "\n" : "") << std::flush;
+        if (const auto block = parser.Feed(line)) {
+            a.err << progress.Update(*block, SteadySeconds()) << std::flush;
         }
     };
     if (!RunTool(a, a.toolPaths[0], std::move(arguments), log, {}, onLine)) {
         fs::remove(partial, ignored);
         return false;
     }
+    // The live lines make way for the line of the finished file; after a failure they stay above
+    // its message, which shows how far the file came.
+    a.err << progress.FinishFile(SteadySeconds());
     disc::FfmpegWarningCount warnings;
     std::ifstream logFile(log);
     for (std::string line; std::getline(logFile, line);) {
@@ -274,9 +303,8 @@ bool EncodeFile(Author& a, std::size_t i)
     }
     a.err << "encoded " << Name(output) << ": " << Megabytes(static_cast<double>(a.encoded[i]->bytes))
           << " MB (planned " << Megabytes(plannedBytes) << " MB)";
-    if (warnings.rateControl + warnings.muxerUnderflow > 0) {
-        a.err << "; ffmpeg warned: rate control missed " << warnings.rateControl << " time(s), buffer underflow "
-              << warnings.muxerUnderflow << " time(s)";
+    if (const std::string note = FfmpegWarningNote(warnings); !note.empty()) {
+        a.err << "; ffmpeg warned: " << note;
     }
     a.err << '\n';
     return true;
@@ -578,6 +606,8 @@ std::optional<std::int64_t> MakeImage(Author& a)
                   static_cast<std::int64_t>(disc::kDvdSectorBytes);
     }
     fs::remove_all(work, error);
+    a.err << "image made: " << name << (a.medium == disc::Medium::DvdVideo ? ".iso" : ".bin and " + name + ".cue")
+          << ", " << sectors << " sectors\n";
     return sectors;
 }
 
@@ -634,7 +664,7 @@ int RunAuthor(AuthorArguments& args, std::ostream& out, std::ostream& err)
     for (const std::string& note : run.notes) {
         err << note << '\n';
     }
-    Author a{args, run, out, err, disc::Medium::Hdd, outDir, {}, {}, {}, {}, {}, {}, {}};
+    Author a{args, run, out, err, disc::Medium::Hdd, outDir, {}, {}, {}, {}, {}, {}, {}, {}};
     const core::PlanState& plan = a.Plan();
     a.medium = args.fit.plan.dvd ? disc::Medium::DvdVideo : disc::FactsOfDisc(plan.Format, plan.Mode).medium;
 

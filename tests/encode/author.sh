@@ -3,7 +3,8 @@
 # (one of them hard to encode) for a small disc:
 #   a run that fits   exit 0, the image within the disc and the sectors reported the image's, one
 #                     track per file, the second file encoded at the rate re-planned after the first,
-#                     no partial file left, a log per file kept;
+#                     no partial file left, a log per file kept, plain lines only on stderr;
+#   on a terminal     live lines of the file and the set, none wider than the terminal;
 #   an existing image is not replaced without --force (exit 1), and is with it;
 #   a missing tool    exit 1, named with its Debian package;
 #   a failing tool    exit 1, its last lines shown, its log kept, no output left behind;
@@ -50,6 +51,7 @@ if [ -f fits/disc.bin ]; then
     echo "fits: image $real sectors of $disc_sectors"
     [ "$real" -le "$disc_sectors" ] || fail "fits: the image has $real sectors, the disc $disc_sectors"
     grep -q "^image: $real sectors$" fits.out || fail "fits: the report is not the image's $real sectors: $(cat fits.out)"
+    grep -q "^image made: disc.bin and disc.cue, $real sectors$" fits.err || fail "fits: no step line of the image"
     [ "$(grep -c TRACK fits/disc.cue)" = 3 ] || fail "fits: not one track per file and the data track"
 else
     fail "fits: no image"
@@ -62,6 +64,25 @@ replanned=$(sed -n 's/^re-planned: the files left get \([0-9]*\) kbps.*/\1/p' fi
 [ -n "$replanned" ] && grep -qP "^hard\.mpg\t$replanned\t" fits.out ||
     fail "fits: the second file is not encoded at a re-planned rate: $(cat fits.err fits.out)"
 [ -z "$(find fits -name '.partial-*' -o -name '.authoring')" ] || fail "fits: partial files left: $(ls -A fits)"
+# Without a terminal the steps are plain lines: no carriage return, no escape sequence.
+! grep -q $'[\r\x1b]' fits.err || fail "fits: live progress without a terminal: $(cat -A fits.err)"
+
+# On a terminal of 40 columns (a pseudo-terminal of script's, when util-linux has it): the live lines of
+# the file and of the set are drawn, each within 39 columns so that none wraps.
+if command -v script >/dev/null; then
+    mkdir -p tty
+    TERM=xterm script -qec "stty cols 40; '$cli' author --target vcd --media-size 5 --out tty -- calm.mkv hard.mkv >tty.out" \
+        /dev/null >tty.raw 2>&1 </dev/null
+    rc=$?
+    [ "$rc" -eq 0 ] || fail "terminal: exit $rc: $(cat -A tty.raw)"
+    live=$(sed $'s/\x1b\\[[0-9]*[AJK]/\\n/g; s/\r/\\n/g' tty.raw | grep -E '^([0-9]+/2 |set [0-9]/2 done)')
+    grep -q '^2/2 hard.mkv  ' <<<"$live" && grep -q '^set 1/2 done  ' <<<"$live" ||
+        fail "terminal: no live lines: $(cat -A tty.raw)"
+    long=$(awk 'length($0) > 39' <<<"$live")
+    [ -z "$long" ] || fail "terminal: live lines wider than the terminal: $long"
+else
+    echo "script is not installed: the terminal run is skipped"
+fi
 
 run fits
 rc=$?
