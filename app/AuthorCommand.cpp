@@ -709,8 +709,10 @@ int RunAuthor(AuthorArguments& args, std::ostream& out, std::ostream& err)
     for (std::size_t i = 0; i < run.files.size(); ++i) {
         const core::Track& t = plan.Tracks[i];
         a.outputs.push_back((outDir / OutputName(run.resolvedFiles[i], taken)).string());
-        a.rates.push_back(exactRate && Automatic(t) ? *exactRate
-                                                    : disc::EncodedVideoKbps(plan, t, args.fit.plan.standard));
+        // Each file within the rate its disc's standard lets it have: a DVD-Video's always.
+        const std::int32_t kbps = exactRate && Automatic(t) ? *exactRate : t.VideoBitrate;
+        const auto cap = disc::EncodeCap(plan, a.Dvd(), args.fit.plan.standard, t);
+        a.rates.push_back(cap ? std::min(kbps, *cap) : kbps);
     }
     a.encoded.resize(a.outputs.size());
     a.planned.resize(a.outputs.size());

@@ -41,15 +41,7 @@ public:
     // An automatic track with a length that is not yet encoded: the common rate is its.
     bool Open(int i) const { return TrackAt(i).Length > 0 && TrackAt(i).VideoFixed == 0 && Encoded(i) == nullptr; }
 
-    // The highest rate the track may be encoded at, in the plan's kilo; none: no limit.
-    std::optional<std::int32_t> Cap(const core::Track& t) const
-    {
-        if (m_dvd) {
-            const double bits = static_cast<double>(FactsOfUnit(m_plan.Unit).bits);
-            return static_cast<std::int32_t>(std::floor(static_cast<double>(DvdVideoCapBits(t.AudioBitrate)) / bits));
-        }
-        return m_standard ? StandardRateInPlanKilo(m_plan, t.AudioBitrate) : std::nullopt;
-    }
+    std::optional<std::int32_t> Cap(const core::Track& t) const { return EncodeCap(m_plan, m_dvd, m_standard, t); }
 
     std::int32_t Capped(const core::Track& t, std::int32_t kbps) const
     {
@@ -182,6 +174,16 @@ private:
 };
 
 } // namespace
+
+std::optional<std::int32_t> EncodeCap(const core::PlanState& plan, const DvdDisc* dvd, bool standard,
+                                      const core::Track& t)
+{
+    if (dvd) {
+        const double bits = static_cast<double>(FactsOfUnit(plan.Unit).bits);
+        return static_cast<std::int32_t>(std::floor(static_cast<double>(DvdVideoCapBits(t.AudioBitrate)) / bits));
+    }
+    return standard ? StandardRateInPlanKilo(plan, t.AudioBitrate) : std::nullopt;
+}
 
 Replan ReplanRemaining(const core::PlanState& plan, const DvdDisc* dvd, bool standard,
                        std::span<const std::optional<EncodedFile>> encoded)

@@ -12,7 +12,8 @@
 
 namespace corvane::core {
 struct PlanState;
-}
+struct Track;
+} // namespace corvane::core
 
 namespace corvane::disc {
 
@@ -36,6 +37,11 @@ struct Replan
     std::int64_t used = 0;     ///< the predicted set: a disc's image sectors, a hard disk's bytes
     std::int64_t capacity = 0; ///< the disc's sectors, or the bytes of the hard disk's room
 };
+
+/// The highest video rate track `t` of `plan` is encoded at, in the plan's kilo: a DVD-Video's (`dvd`)
+/// always, a VideoCD's or SVCD's with `standard`; none: no limit.
+std::optional<std::int32_t> EncodeCap(const core::PlanState& plan, const DvdDisc* dvd, bool standard,
+                                      const core::Track& t);
 
 /// The rate of the automatic tracks of `plan` not yet encoded, `encoded[i]` holding what track i really
 /// takes once it is encoded (a missing or empty entry: not yet). `plan` is the calculated plan with the
