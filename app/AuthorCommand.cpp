@@ -284,14 +284,79 @@ void Replan(Author& a, std::size_t done)
     }
 }
 
+// When the set leaves more than this share of the medium free, the last file is encoded again higher.
+constexpr double kFillGoal = 0.99;
+
+// When the set leaves more of the medium free than kFillGoal allows, the last file is encoded once
+// more at the rate that takes the room left. Its earlier encode is kept aside and comes back when the
+// new one puts the set over the medium.
+bool RaiseLast(Author& a)
+{
+    const std::size_t last = a.outputs.size() - 1;
+    const disc::Replan now = disc::ReplanRemaining(a.Plan(), a.Dvd(), a.args.fit.plan.standard, a.encoded);
+    if (!now.fits || !Automatic(a.Plan().Tracks[last]) ||
+        static_cast<double>(now.used) >= kFillGoal * static_cast<double>(now.capacity)) {
+        return true;
+    }
+    const disc::Replan raise =
+        disc::RaiseRate(a.Plan(), a.Dvd(), a.args.fit.plan.standard, a.encoded, static_cast<int>(last), a.rates[last]);
+    if (!raise.videoKbps || *raise.videoKbps <= a.rates[last]) {
+        return true;
+    }
+    const fs::path output = a.outputs[last];
+    const fs::path kept = output.parent_path() / (".previous-" + output.filename().string());
+    std::error_code error;
+    fs::rename(output, kept, error);
+    if (error) {
+        a.err << "mpeg-corvane-cli author: " << Name(output) << ": " << FileProblem(error) << '\n';
+        return false;
+    }
+    const std::int32_t keptRate = a.rates[last];
+    const double keptPlanned = a.planned[last];
+    const std::optional<disc::EncodedFile> keptFile = a.encoded[last];
+    const auto restore = [&] {
+        a.rates[last] = keptRate;
+        a.planned[last] = keptPlanned;
+        a.encoded[last] = keptFile;
+        std::error_code ignored;
+        fs::rename(kept, output, ignored);
+        return !ignored;
+    };
+    a.err << "the set leaves " << (now.capacity - now.used) << (a.medium == disc::Medium::Hdd ? " bytes" : " sectors")
+          << " free: encoding the last file again at " << *raise.videoKbps << " kbps\n";
+    a.rates[last] = *raise.videoKbps;
+    a.encoded[last].reset();
+    if (!EncodeFile(a, last)) {
+        fs::remove(output, error);
+        (void)restore(); // the run fails on the encode whatever comes back
+        return false;
+    }
+    const disc::Replan after = disc::ReplanRemaining(a.Plan(), a.Dvd(), a.args.fit.plan.standard, a.encoded);
+    if (after.fits) {
+        fs::remove(kept, error);
+        return true;
+    }
+    a.err << "the last file at " << a.rates[last] << " kbps puts the set over the medium: its encode at " << keptRate
+          << " kbps is kept\n";
+    fs::remove(output, error);
+    if (!restore()) {
+        a.err << "mpeg-corvane-cli author: " << Name(output) << ": cannot be put back\n";
+        return false;
+    }
+    return true;
+}
+
 // When the set came out over the medium, the last file is encoded again at a rate scaled by its
-// real overshoot, at most kAuthorRetries times.
+// real overshoot, at most kAuthorRetries times; when it came out well under, once higher.
 bool RetryLast(Author& a)
 {
     const std::size_t last = a.outputs.size() - 1;
     for (int attempt = 1; attempt <= kAuthorRetries; ++attempt) {
         const disc::Replan now = disc::ReplanRemaining(a.Plan(), a.Dvd(), a.args.fit.plan.standard, a.encoded);
-        if (now.fits || !Automatic(a.Plan().Tracks[last])) {
+        if (now.fits) {
+            return RaiseLast(a);
+        }
+        if (!Automatic(a.Plan().Tracks[last])) {
             return true;
         }
         const disc::Replan retry = disc::RetryRate(a.Plan(), a.Dvd(), a.args.fit.plan.standard, a.encoded,
