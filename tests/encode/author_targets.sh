@@ -50,8 +50,8 @@ real_size() { # name, target
     esac
 }
 
-# column FILE NAME N: the Nth column of the report's row of NAME.
-column() { awk -F'\t' -v name="$2" -v n="$3" '$1 == name { print $n }' "$1"; }
+# cell FILE NAME N: the Nth column of the report's row of NAME.
+cell() { awk -F'\t' -v name="$2" -v n="$3" '$1 == name { print $n }' "$1"; }
 
 at_least() { awk -v a="$1" -v b="$2" -v share="$3" 'BEGIN { exit !(a >= share * b) }'; }
 
@@ -73,9 +73,9 @@ for spec in "svcd --media-size 4" "dvd --media-size 12" "hdd --mode mpeg2 --medi
     at_least "$used" "$disc" 0.99 || fail "$name: $used fills less than 99 % of $disc: $(cat "$name.err")"
     # The files after the noise get the rate re-planned from what it really took: lower when it came
     # out over its plan, higher when under (either way when they round to the same hundredth).
-    noise_rate=$(column "$name.out" noise.mpg 2)
-    next_rate=$(column "$name.out" test43.mpg 2)
-    direction=$(awk -v real="$(column "$name.out" noise.mpg 4)" -v plan="$(column "$name.out" noise.mpg 3)" \
+    noise_rate=$(cell "$name.out" noise.mpg 2)
+    next_rate=$(cell "$name.out" test43.mpg 2)
+    direction=$(awk -v real="$(cell "$name.out" noise.mpg 4)" -v plan="$(cell "$name.out" noise.mpg 3)" \
         'BEGIN { print (real > plan ? "lower" : real < plan ? "higher" : "either") }')
     [ "$direction" = lower ] && overshoots="$overshoots $name"
     replanned=$(sed -n '0,/^re-planned/s/^re-planned: the files left get \([0-9]*\) kbps.*/\1/p' "$name.err")
@@ -105,7 +105,7 @@ if [ "$rc" -eq 0 ]; then
     at_least "$used" "${standard:-0}" 0.99 || fail "vcd: $used is less than 99 % of the standard's $standard"
     grep -q "^free: $((disc - used)) sectors (--standard" vcd.out || fail "vcd: the free sectors: $(cat vcd.out)"
     for clip in noise test43 bars; do
-        [ "$(column vcd.out "$clip.mpg" 2)" = 1150 ] || fail "vcd: $clip.mpg not at 1150 kbps: $(cat vcd.out)"
+        [ "$(cell vcd.out "$clip.mpg" 2)" = 1150 ] || fail "vcd: $clip.mpg not at 1150 kbps: $(cat vcd.out)"
     done
 else
     fail "vcd: exit $rc: $(cat vcd.err)"
