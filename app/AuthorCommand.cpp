@@ -360,14 +360,91 @@ bool EncodeAndRecord(Author& a, std::size_t i)
     return true;
 }
 
+// Where the last file's encode waits while it is encoded again higher.
+fs::path PreviousEncode(const fs::path& output)
+{
+    return output.parent_path() / (".previous-" + output.filename().string());
+}
+
+// When the set leaves more than this share of the medium free, the last file is encoded again higher.
+constexpr double kFillGoal = 0.99;
+
+// When the set leaves more of the medium free than kFillGoal allows, the last file is encoded once
+// more at the rate that takes the room left. Its earlier encode is kept aside and comes back when the
+// new one puts the set over the medium.
+bool RaiseLast(Author& a)
+{
+    const std::size_t last = a.outputs.size() - 1;
+    const disc::Replan now = disc::ReplanRemaining(a.Plan(), a.Dvd(), a.args.fit.plan.standard, a.encoded);
+    if (!now.fits || !Automatic(a.Plan().Tracks[last]) ||
+        static_cast<double>(now.used) >= kFillGoal * static_cast<double>(now.capacity)) {
+        return true;
+    }
+    const disc::Replan raise =
+        disc::RaiseRate(a.Plan(), a.Dvd(), a.args.fit.plan.standard, a.encoded, static_cast<int>(last), a.rates[last]);
+    if (!raise.videoKbps || *raise.videoKbps <= a.rates[last]) {
+        return true;
+    }
+    const fs::path output = a.outputs[last];
+    const fs::path kept = PreviousEncode(output);
+    std::error_code error;
+    fs::rename(output, kept, error);
+    if (error) {
+        a.err << "mpeg-corvane-cli author: " << Name(output) << ": " << FileProblem(error) << '\n';
+        return false;
+    }
+    const std::int32_t keptRate = a.rates[last];
+    const double keptPlanned = a.planned[last];
+    const std::optional<disc::EncodedFile> keptFile = a.encoded[last];
+    const auto restore = [&] {
+        a.rates[last] = keptRate;
+        a.planned[last] = keptPlanned;
+        a.encoded[last] = keptFile;
+        std::error_code ignored;
+        fs::rename(kept, output, ignored);
+        // The manifest lists the encode that is back.
+        std::erase_if(a.manifest.finished, [last](const FinishedFile& f) { return f.position == last; });
+        if (!ignored && keptFile) {
+            a.manifest.finished.push_back({last, a.stamps[last], output.filename().string(), keptRate, *keptFile});
+        }
+        WriteManifest(a);
+        return !ignored;
+    };
+    a.err << "the set leaves " << (now.capacity - now.used) << (a.medium == disc::Medium::Hdd ? " bytes" : " sectors")
+          << " free: encoding the last file again at " << *raise.videoKbps << " kbps\n";
+    a.rates[last] = *raise.videoKbps;
+    a.encoded[last].reset();
+    if (!EncodeAndRecord(a, last)) {
+        fs::remove(output, error);
+        (void)restore(); // the run fails on the encode whatever comes back
+        return false;
+    }
+    const disc::Replan after = disc::ReplanRemaining(a.Plan(), a.Dvd(), a.args.fit.plan.standard, a.encoded);
+    if (after.fits) {
+        fs::remove(kept, error);
+        return true;
+    }
+    a.err << "the last file at " << a.rates[last] << " kbps puts the set over the medium: its encode at " << keptRate
+          << " kbps is kept\n";
+    fs::remove(output, error);
+    if (!restore()) {
+        a.err << "mpeg-corvane-cli author: " << Name(output) << ": cannot be put back\n";
+        return false;
+    }
+    return true;
+}
+
 // When the set came out over the medium, the last file is encoded again at a rate scaled by its
-// real overshoot, at most kAuthorRetries times.
+// real overshoot, at most kAuthorRetries times; when it came out well under, once higher.
 bool RetryLast(Author& a)
 {
     const std::size_t last = a.outputs.size() - 1;
     for (int attempt = 1; attempt <= kAuthorRetries; ++attempt) {
         const disc::Replan now = disc::ReplanRemaining(a.Plan(), a.Dvd(), a.args.fit.plan.standard, a.encoded);
-        if (now.fits || !Automatic(a.Plan().Tracks[last])) {
+        if (now.fits) {
+            return RaiseLast(a);
+        }
+        if (!Automatic(a.Plan().Tracks[last])) {
             return true;
         }
         const disc::Replan retry = disc::RetryRate(a.Plan(), a.Dvd(), a.args.fit.plan.standard, a.encoded,
@@ -467,6 +544,10 @@ void Resume(Author& a, bool exact)
     std::vector<std::string> names;
     for (const std::string& output : a.outputs) {
         names.push_back(fs::path(output).filename().string());
+        // A run killed while it encoded its last file again higher left the encode before aside.
+        if (!fs::exists(output, error) && fs::exists(PreviousEncode(output), error)) {
+            fs::rename(PreviousEncode(output), output, error);
+        }
     }
     // An output that is missing or cannot be counted is encoded again; the note says so.
     const ResumePlan resume = PlanResume(*last, a.manifest, a.stamps, names, [&a](std::size_t i) {
@@ -701,7 +782,14 @@ int RunAuthor(AuthorArguments& args, std::ostream& out, std::ostream& err)
             return kExitDoesNotFit;
         }
     } else if (!summary.fits || (summary.videoBitrate && *summary.videoBitrate <= 0)) {
-        err << "mpeg-corvane-cli author: the plan does not fit the medium: nothing encoded\n";
+        err << "mpeg-corvane-cli author: the plan does not fit the medium: nothing encoded";
+        // On a disc the plan fills the classic room, which may put the image a few sectors over.
+        const bool exactFits = plan.Format == core::MediaFormat::VideoCD || a.Dvd()
+                                   ? (a.Dvd() ? disc::DvdAuthoringExactRate(plan, *a.Dvd())
+                                              : disc::AuthoringExactRate(plan, args.fit.plan.standard))
+                                         .has_value()
+                                   : false;
+        err << (exactFits ? " (--authoring-exact plans the rate at which the image fits)\n" : "\n");
         return kExitDoesNotFit;
     }
 

@@ -67,4 +67,12 @@ Replan ReplanRemaining(const core::PlanState& plan, const DvdDisc* dvd, bool sta
 Replan RetryRate(const core::PlanState& plan, const DvdDisc* dvd, bool standard,
                  std::span<const std::optional<EncodedFile>> encoded, int track, std::int32_t encodedKbps);
 
+/// The rate to encode automatic track `track` again at, when it was encoded at `encodedKbps` (in
+/// `encoded[track]`) and the set came out well under the medium. The track is predicted at what it
+/// really took plus what the plan's size grows from `encodedKbps` to the rate, and `kSafetyShare` of
+/// that growth more; the answer is the highest rate, within the standard, at which the set fits
+/// (`encodedKbps` or lower: no room to gain). None as for `RetryRate`.
+Replan RaiseRate(const core::PlanState& plan, const DvdDisc* dvd, bool standard,
+                 std::span<const std::optional<EncodedFile>> encoded, int track, std::int32_t encodedKbps);
+
 } // namespace corvane::disc

@@ -59,9 +59,12 @@ fi
 for name in calm hard; do
     [ -s "fits/$name.mpg" ] && [ -s "fits/$name.mpg.log" ] || fail "fits: $name.mpg or its log is missing"
 done
-# The first file never lands exactly on its plan: the second is re-planned, and encoded at that rate.
+# The first file never lands exactly on its plan: the second is re-planned, and encoded at that rate
+# (and again higher when the set leaves room: the report has the rate of its last encode).
 replanned=$(sed -n 's/^re-planned: the files left get \([0-9]*\) kbps.*/\1/p' fits.err)
-[ -n "$replanned" ] && grep -qP "^hard\.mpg\t$replanned\t" fits.out ||
+last=$(sed -n 's/^encoding 2\/2 hard\.mkv at \([0-9]*\) kbps.*/\1/p' fits.err | tail -n 1)
+[ -n "$replanned" ] && grep -q "^encoding 2/2 hard\.mkv at $replanned kbps" fits.err &&
+    grep -qP "^hard\.mpg\t$last\t" fits.out ||
     fail "fits: the second file is not encoded at a re-planned rate: $(cat fits.err fits.out)"
 [ -z "$(find fits -name '.partial-*' -o -name '.authoring')" ] || fail "fits: partial files left: $(ls -A fits)"
 # Without a terminal the steps are plain lines: no carriage return, no escape sequence.
