@@ -22,12 +22,14 @@ command -v taskset >/dev/null && single=(taskset -c 0)
 
 # name, picture size, picture rate, the track's fixed video rate, fit's options. The VideoCD runs
 # above its standard rate: at or below it the multiplexer pads the stream to 75 sectors a second, and
-# the size is the padding's, whatever the encoder does.
+# the size is the padding's, whatever the encoder does. A full-size MPEG-2 picture at a low rate is
+# the hardest: the coarsest step MPEG-2 has must still hold it.
 cases=(
     "vcd 352x288 25 1600 --target vcd"
     "svcd 480x480 30000/1001 2300 --target svcd"
     "mpeg1 352x240 30000/1001 1150 --target hdd --mode mpeg1"
     "mpeg2 720x576 25 4000 --target hdd --mode mpeg2"
+    "mpeg2low 720x576 25 2500 --target hdd --mode mpeg2"
 )
 for c in "${cases[@]}"; do
     read -r name size rate video options <<<"$c"
