@@ -890,7 +890,18 @@ const char* AuthorUsage()
            "\n"
            "Exit codes: 0 the image fits the disc, 1 a file cannot be measured or a tool is missing or\n"
            "failed (its last lines shown, its log kept in DIR), 2 bad arguments, 3 the plan or the image\n"
-           "does not fit (the image is kept).\n";
+           "does not fit (the image is kept), 128 + N when signal N stopped the run.\n"
+           "\n"
+           "On a terminal two lines show the file under way and the whole set (percent, speed, time\n"
+           "left); otherwise one line is printed for each finished step. ffmpeg's messages go to\n"
+           "DIR/NAME.mpg.log; each file's line counts the warnings that matter.\n"
+           "\n"
+           "Example: two hours in eight files on a DVD-R, 19 minutes on two cores, 99.95 % of the disc:\n"
+           "  mpeg-corvane-cli author --target dvd --media dvd5 --title TWO_HOURS --out dvd *.mkv\n"
+           "  ...\n"
+           "  image: 2294022 sectors\n"
+           "  disc: 2295104 sectors\n"
+           "  fill: 99.95 %\n";
 }
 
 std::optional<AuthorArguments> ParseAuthorArguments(const std::vector<std::string>& args, std::string& error)
