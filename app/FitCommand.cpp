@@ -143,7 +143,7 @@ void PlanMissingSound(FitArguments& fit, FitRun& run, std::size_t i)
         if (rate && core::ReadNumber(*rate) == 0) {
             return; // no audio planned: none is made
         }
-        run.notes.push_back("note: " + name + " has no audio: the script gives it a silent track at the planned rate");
+        run.notes.push_back("note: " + name + " has no audio: its encode gets a silent track at the planned rate");
     } else if (!fit.plan.tracks[i].audio) {
         fit.plan.tracks[i].audio = "0";
         run.notes.push_back("note: " + name + " has no audio: planned with audio 0 kbps");

@@ -1,5 +1,6 @@
 // mpeg-corvane-cli: the program's planner without a window.
 
+#include "app/AuthorCommand.h"
 #include "app/CalcCommand.h"
 #include "app/CheckCommand.h"
 #include "app/FitCommand.h"
@@ -28,12 +29,13 @@ void PrintHelp(std::ostream& out)
            "Commands:\n"
            "  calc   compute a plan from the command line (calc --help for its arguments)\n"
            "  fit    measure media files, plan them, and write an ffmpeg script (fit --help)\n"
+           "  author encode media files to fill a disc and make its image (author --help)\n"
            "  check  add up encoded files against the medium (check --help)\n"
            "  plan   load a work file and show its plan (plan --help)\n"
            "  probe  measure the playing time of media files (probe --help)\n"
            "\n"
            "Exit codes: 0 done, 1 a file cannot be read or written, 2 bad arguments,\n"
-           "3 the plan or the files do not fit (calc, plan and fit with --check; check always).\n"
+           "3 the plan or the files do not fit (calc, plan and fit with --check; check and author always).\n"
            "\n"
         << corvane::disc::MediaPresetHelp();
 }
@@ -61,6 +63,9 @@ int main(int argc, char* argv[])
     }
     if (command == "fit") {
         return corvane::cli::RunFitCommand(args, std::cout, std::cerr);
+    }
+    if (command == "author") {
+        return corvane::cli::RunAuthorCommand(args, std::cout, std::cerr);
     }
     if (command == "check") {
         return corvane::cli::RunCheckCommand(args, std::cout, std::cerr);

@@ -16,13 +16,15 @@ namespace {
 // at each mode's picture size, PAL and NTSC, at the standard and at low rates.
 constexpr std::array<std::string_view, 4> kHoldRateArguments{"-bf", "2", "-trellis", "1"};
 
-// A DVD's full-size picture of heavy noise needs more than MPEG-2's coarsest linear quantizer allows:
-// at 720x480 the file came out 86 % over 6000 kbps. The non-linear scale (which every MPEG-2 mode
-// takes, `AddRateControl`) reaches a quantizer of 88 at the 28 it takes (12 % over), and a flat inter
-// matrix of 32, twice the default 16, doubles the coarsest step of the predicted pictures (3 % over,
-// at most 1 % past what the format adds); on a calm picture at 9500 kbps the file is the same to the
-// byte, the encoder taking finer steps.
-constexpr std::array<std::string_view, 2> kDvdHoldRateArguments{
+// A full-size MPEG-2 picture of heavy noise needs more than MPEG-2's coarsest linear quantizer
+// allows: at 720x480 the DVD's file came out 86 % over 6000 kbps. The non-linear scale (which every
+// MPEG-2 mode takes, `AddRateControl`) reaches a quantizer of 88 at the 28 it takes (12 % over), and a
+// flat inter matrix of 32, twice the default 16, doubles the coarsest step of the predicted pictures
+// (3 % over, at most 1 % past what the format adds); on a calm picture at 9500 kbps the file is the
+// same to the byte, the encoder taking finer steps. A hard disk's Mpeg2 file of 720x576 noise at
+// 3448 kbps came out 118 % over without the matrix, 3 % with it (48 or 64 bring nothing more). An
+// SVCD's smaller picture holds its rate without it.
+constexpr std::array<std::string_view, 2> kFullPictureHoldRateArguments{
     "-inter_matrix", "32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,"
                      "32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32,32"};
 
@@ -112,6 +114,9 @@ void AddRateControl(std::vector<std::string>& args, const ModeFacts& facts, cons
     // linear quantizer to its end and the file 3.7 % over its plan; with it 0.1 % under.
     if (facts.mode != core::MpegMode::VCD && facts.mode != core::MpegMode::Mpeg1) {
         args.insert(args.end(), {"-non_linear_quant", "1", "-qmax", "28"});
+    }
+    if (facts.mode == core::MpegMode::Mpeg2 || facts.mode == core::MpegMode::User) {
+        args.insert(args.end(), kFullPictureHoldRateArguments.begin(), kFullPictureHoldRateArguments.end());
     }
 }
 
@@ -262,7 +267,6 @@ std::vector<std::string> DvdFfmpegArguments(bool kilo1024, const EncodeTrack& tr
                  std::string(system == TvSystem::Pal ? "pal-" : "ntsc-") + std::string(facts.ffmpegTarget)});
     if (track.pictures.hasVideo) {
         AddRateControl(args, facts, std::to_string(DvdAimedVideoBits(kilo1024, track)));
-        args.insert(args.end(), kDvdHoldRateArguments.begin(), kDvdHoldRateArguments.end());
         const PictureFit fit = DvdPictureFit(track.pictures, system);
         if (DvdTelecine(track.pictures, system)) {
             // Scaled while still whole pictures, then telecined; the fields are coded as such.

@@ -116,7 +116,23 @@ FfmpegWarning ClassifyFfmpegLine(std::string_view line)
 
 void FfmpegWarningCount::Add(std::string_view line)
 {
-    switch (ClassifyFfmpegLine(line)) {
+    // ffmpeg logs a line that repeats the one before it as "Last message repeated N times".
+    constexpr std::string_view repeated = "Last message repeated ";
+    if (const std::string_view trimmed = Trimmed(line); StartsWith(trimmed, repeated)) {
+        const std::string_view rest = trimmed.substr(repeated.size());
+        const auto times = Parse<int>(rest.substr(0, rest.find(' ')));
+        if (times && *times > 0) {
+            if (m_last == FfmpegWarning::RateControl || m_last == FfmpegWarning::RateControlHint) {
+                // Misses each, or hints that follow no miss.
+                rateControl += *times;
+            } else if (m_last == FfmpegWarning::MuxerUnderflow) {
+                muxerUnderflow += *times;
+            }
+        }
+        return;
+    }
+    m_last = ClassifyFfmpegLine(line);
+    switch (m_last) {
     case FfmpegWarning::RateControl:
         ++rateControl;
         m_missAwaitsHint = true;

@@ -62,7 +62,7 @@ struct FfmpegWarningCount
 {
     /// Pictures whose rate control missed its target: each "rc buffer underflow", and a hint that
     /// follows none (the encoder gives a miss's hint on the next line it logs, for the same picture;
-    /// another part's lines may come between).
+    /// another part's lines may come between). A line ffmpeg logs as repeated counts each time.
     int rateControl = 0;
     int muxerUnderflow = 0;
 
@@ -70,6 +70,7 @@ struct FfmpegWarningCount
 
 private:
     bool m_missAwaitsHint = false;
+    FfmpegWarning m_last = FfmpegWarning::None; // what the line before said, for its repeats
 };
 
 } // namespace corvane::disc

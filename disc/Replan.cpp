@@ -15,6 +15,15 @@ namespace corvane::disc {
 
 namespace {
 
+// An encoded track to encode again: at a rate its size is predicted as `scale` times the plan's size
+// there, plus `offset` bytes.
+struct Reopened
+{
+    int track = -1;
+    double scale = 1;
+    double offset = 0;
+};
+
 // The set of a plan on its medium, predicted with some tracks encoded and the others at their rates.
 class SetModel
 {
@@ -41,15 +50,7 @@ public:
     // An automatic track with a length that is not yet encoded: the common rate is its.
     bool Open(int i) const { return TrackAt(i).Length > 0 && TrackAt(i).VideoFixed == 0 && Encoded(i) == nullptr; }
 
-    // The highest rate the track may be encoded at, in the plan's kilo; none: no limit.
-    std::optional<std::int32_t> Cap(const core::Track& t) const
-    {
-        if (m_dvd) {
-            const double bits = static_cast<double>(FactsOfUnit(m_plan.Unit).bits);
-            return static_cast<std::int32_t>(std::floor(static_cast<double>(DvdVideoCapBits(t.AudioBitrate)) / bits));
-        }
-        return m_standard ? StandardRateInPlanKilo(m_plan, t.AudioBitrate) : std::nullopt;
-    }
+    std::optional<std::int32_t> Cap(const core::Track& t) const { return EncodeCap(m_plan, m_dvd, m_standard, t); }
 
     std::int32_t Capped(const core::Track& t, std::int32_t kbps) const
     {
@@ -81,10 +82,11 @@ public:
         return static_cast<std::int64_t>(std::floor(std::max(m_plan.AvailableKB, 0.0) * 1024));
     }
 
-    // The predicted set with the open tracks at `kbps`, and track `scaledTrack` (encoded, reopened) at
-    // `scale` times its plan's size there; none when the DVD-Video model refuses the titles.
-    std::optional<std::int64_t> Predict(std::int32_t kbps, int scaledTrack = -1, double scale = 1) const
+    // The predicted set with the open tracks at `kbps`, and the reopened track (encoded, to encode again)
+    // as `Reopened` takes it there; none when the DVD-Video model refuses the titles.
+    std::optional<std::int64_t> Predict(std::int32_t kbps, const Reopened& reopened = {}) const
     {
+        const int scaledTrack = reopened.track;
         std::int64_t total = IsVcd() ? m_medium.discSectors : 0;
         std::vector<DvdTitle> titles;
         std::vector<int> trackOfTitle;
@@ -96,7 +98,7 @@ public:
             const EncodedFile* file = Encoded(i);
             double bytes = 0;
             if (i == scaledTrack) {
-                bytes = scale * ModelBytes(t, Capped(t, kbps));
+                bytes = std::max(reopened.scale * ModelBytes(t, Capped(t, kbps)) + reopened.offset, 0.0);
             } else if (file) {
                 bytes = RealBytes(*file);
             } else {
@@ -124,17 +126,17 @@ public:
         return total;
     }
 
-    // The highest rate up to `highest` at which the set fits, with `scaledTrack` as `Predict` takes it.
-    Replan Highest(std::int32_t highest, bool capBinds, int scaledTrack = -1, double scale = 1) const
+    // The highest rate up to `highest` at which the set fits, with the reopened track as `Predict` takes it.
+    Replan Highest(std::int32_t highest, bool capBinds, const Reopened& reopened = {}) const
     {
         Replan replan;
         replan.capacity = Capacity();
         const auto fits = [&](std::int64_t kbps) {
-            const auto used = Predict(static_cast<std::int32_t>(kbps), scaledTrack, scale);
+            const auto used = Predict(static_cast<std::int32_t>(kbps), reopened);
             return used && *used <= replan.capacity;
         };
         if (highest < 0 || !fits(0)) {
-            replan.used = Predict(0, scaledTrack, scale).value_or(0);
+            replan.used = Predict(0, reopened).value_or(0);
             return replan;
         }
         // The set grows with the rate: the highest rate that fits lies between low and high.
@@ -151,7 +153,7 @@ public:
         replan.videoKbps = static_cast<std::int32_t>(low);
         replan.fits = true;
         replan.atStandardCap = capBinds && low == highest;
-        replan.used = Predict(*replan.videoKbps, scaledTrack, scale).value_or(0);
+        replan.used = Predict(*replan.videoKbps, reopened).value_or(0);
         return replan;
     }
 
@@ -183,6 +185,16 @@ private:
 
 } // namespace
 
+std::optional<std::int32_t> EncodeCap(const core::PlanState& plan, const DvdDisc* dvd, bool standard,
+                                      const core::Track& t)
+{
+    if (dvd) {
+        const double bits = static_cast<double>(FactsOfUnit(plan.Unit).bits);
+        return static_cast<std::int32_t>(std::floor(static_cast<double>(DvdVideoCapBits(t.AudioBitrate)) / bits));
+    }
+    return standard ? StandardRateInPlanKilo(plan, t.AudioBitrate) : std::nullopt;
+}
+
 Replan ReplanRemaining(const core::PlanState& plan, const DvdDisc* dvd, bool standard,
                        std::span<const std::optional<EncodedFile>> encoded)
 {
@@ -204,25 +216,61 @@ Replan ReplanRemaining(const core::PlanState& plan, const DvdDisc* dvd, bool sta
     return set.Highest(cap.value_or(std::numeric_limits<std::int32_t>::max()), cap.has_value());
 }
 
+namespace {
+
+// The encoded track `track` of `encoded` at `encodedKbps`, checked as one that may be encoded again:
+// its plan's size there, or nothing.
+std::optional<double> ReopenablePlannedBytes(const SetModel& set, const core::PlanState& plan, int track,
+                                             std::int32_t encodedKbps)
+{
+    if (track < 0 || track >= plan.UsedTracks || set.Encoded(track) == nullptr) {
+        return std::nullopt;
+    }
+    const core::Track& t = set.TrackAt(track);
+    const double planned = set.ModelBytes(t, set.Capped(t, encodedKbps));
+    if (t.VideoFixed != 0 || t.Length <= 0 || planned <= 0 || encodedKbps < 0) {
+        return std::nullopt;
+    }
+    return planned;
+}
+
+} // namespace
+
 Replan RetryRate(const core::PlanState& plan, const DvdDisc* dvd, bool standard,
                  std::span<const std::optional<EncodedFile>> encoded, int track, std::int32_t encodedKbps)
 {
     const SetModel set(plan, dvd, standard, encoded);
     Replan none;
     none.capacity = set.Capacity();
-    if (track < 0 || track >= plan.UsedTracks || set.Encoded(track) == nullptr) {
-        return none;
-    }
-    const core::Track& t = set.TrackAt(track);
-    const double planned = set.ModelBytes(t, set.Capped(t, encodedKbps));
-    if (t.VideoFixed != 0 || t.Length <= 0 || planned <= 0 || encodedKbps < 0) {
+    const auto planned = ReopenablePlannedBytes(set, plan, track, encodedKbps);
+    if (!planned) {
         return none;
     }
     // The encode took this share of its plan; at another rate it is taken to take the same share.
-    const double scale = set.RealBytes(*set.Encoded(track)) / planned;
+    const double scale = set.RealBytes(*set.Encoded(track)) / *planned;
     const auto cap = set.LowestCap(track);
     const std::int32_t highest = cap ? std::min(*cap, encodedKbps) : encodedKbps;
-    return set.Highest(highest, cap && *cap <= encodedKbps, track, scale);
+    return set.Highest(highest, cap && *cap <= encodedKbps, {track, scale, 0});
+}
+
+Replan RaiseRate(const core::PlanState& plan, const DvdDisc* dvd, bool standard,
+                 std::span<const std::optional<EncodedFile>> encoded, int track, std::int32_t encodedKbps)
+{
+    const SetModel set(plan, dvd, standard, encoded);
+    Replan none;
+    none.capacity = set.Capacity();
+    const auto planned = ReopenablePlannedBytes(set, plan, track, encodedKbps);
+    if (!planned) {
+        return none;
+    }
+    // What an encode falls short of its plan is mostly a fixed amount (the aim's reserve, the decoder
+    // buffer's filling), so the track is taken to grow by what the plan grows, and by the encoder's
+    // spread more, from what it really took.
+    const double scale = 1 + kSafetyShare;
+    const double offset = set.RealBytes(*set.Encoded(track)) - scale * *planned;
+    const auto cap = set.LowestCap(track);
+    const std::int32_t highest = cap.value_or(std::numeric_limits<std::int32_t>::max());
+    return set.Highest(highest, cap.has_value(), {track, scale, offset});
 }
 
 } // namespace corvane::disc

@@ -12,7 +12,8 @@
 
 namespace corvane::core {
 struct PlanState;
-}
+struct Track;
+} // namespace corvane::core
 
 namespace corvane::disc {
 
@@ -37,6 +38,11 @@ struct Replan
     std::int64_t capacity = 0; ///< the disc's sectors, or the bytes of the hard disk's room
 };
 
+/// The highest video rate track `t` of `plan` is encoded at, in the plan's kilo: a DVD-Video's (`dvd`)
+/// always, a VideoCD's or SVCD's with `standard`; none: no limit.
+std::optional<std::int32_t> EncodeCap(const core::PlanState& plan, const DvdDisc* dvd, bool standard,
+                                      const core::Track& t);
+
 /// The rate of the automatic tracks of `plan` not yet encoded, `encoded[i]` holding what track i really
 /// takes once it is encoded (a missing or empty entry: not yet). `plan` is the calculated plan with the
 /// user's fixed tracks fixed (after --authoring-exact, the plan before its rate was fixed); `dvd` the
@@ -59,6 +65,14 @@ Replan ReplanRemaining(const core::PlanState& plan, const DvdDisc* dvd, bool sta
 /// already does); other tracks not yet encoded share that rate. None when the track was not encoded, is
 /// fixed or has no length, or when no rate fits.
 Replan RetryRate(const core::PlanState& plan, const DvdDisc* dvd, bool standard,
+                 std::span<const std::optional<EncodedFile>> encoded, int track, std::int32_t encodedKbps);
+
+/// The rate to encode automatic track `track` again at, when it was encoded at `encodedKbps` (in
+/// `encoded[track]`) and the set came out well under the medium. The track is predicted at what it
+/// really took plus what the plan's size grows from `encodedKbps` to the rate, and `kSafetyShare` of
+/// that growth more; the answer is the highest rate, within the standard, at which the set fits
+/// (`encodedKbps` or lower: no room to gain). None as for `RetryRate`.
+Replan RaiseRate(const core::PlanState& plan, const DvdDisc* dvd, bool standard,
                  std::span<const std::optional<EncodedFile>> encoded, int track, std::int32_t encodedKbps);
 
 } // namespace corvane::disc

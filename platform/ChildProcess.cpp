@@ -137,7 +137,9 @@ int Spawn(const ChildCommand& command, int outputFd, int logFd, pid_t& pid)
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) ==
             0 &&
         posix_spawnattr_setpgroup(&attributes, 0) == 0 && posix_spawnattr_setsigmask(&attributes, &noSignals) == 0 &&
-        posix_spawnattr_setsigdefault(&attributes, &defaultSignals) == 0;
+        posix_spawnattr_setsigdefault(&attributes, &defaultSignals) == 0 &&
+        (command.workingFolder.empty() ||
+         posix_spawn_file_actions_addchdir_np(&actions, command.workingFolder.c_str()) == 0);
     // posix_spawnp searches PATH like execvp and reports a program it cannot run as its result.
     const int started =
         prepared ? ::posix_spawnp(&pid, argv.front(), &actions, &attributes, argv.data(), envp.data()) : ENOMEM;

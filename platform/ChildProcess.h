@@ -23,6 +23,9 @@ struct ChildCommand
     std::filesystem::path log;
     /// Variables set for it on top of this process's environment, replacing any of the same name.
     std::vector<std::pair<std::string, std::string>> environment;
+    /// The folder it runs in; empty: this process's. A `program` with a '/' that is not absolute is
+    /// found from there, and so are relative paths in `arguments`; `log` is opened before, from here.
+    std::filesystem::path workingFolder;
     /// Once this descriptor (when not -1) is readable, the run is given up: the child's process group
     /// gets SIGTERM, and SIGKILL after `grace`. Nothing reads it, so a pipe that stays readable (the
     /// termination signals' one) ends every later run too, before its program starts.

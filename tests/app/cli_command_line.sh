@@ -20,6 +20,23 @@ expect "version" 0 '^mpeg-corvane-cli 1\.08$' "$cli" --version
 expect "help" 0 '^Usage: mpeg-corvane-cli' "$cli" --help
 expect "no argument" 2 '^Usage:' "$cli"
 expect "unknown option" 2 "unknown command '--frobnicate'" "$cli" --frobnicate
+expect "help lists author" 0 '^  author ' "$cli" --help
+expect "author help" 0 '^Usage: mpeg-corvane-cli author --target' "$cli" author --help
+
+# author's bad arguments: exit 2 and a message naming what is wrong, before any file is looked at.
+while IFS='|' read -r what pattern args; do
+    read -ra words <<<"$args"
+    expect "author: $what" 2 "^mpeg-corvane-cli author: $pattern" "$cli" author "${words[@]}"
+done <<'CASES'
+no target|--target is missing|--media-size 5 a.mkv
+unknown target|--target|--target cd --media-size 5 a.mkv
+out without a folder|--out: a value is missing|--target vcd --media-size 5 a.mkv --out
+title without a value|--title: a value is missing|--target vcd a.mkv --title
+fit's script option|--ffmpeg: not an option of author|--target vcd --ffmpeg a.mkv
+a work file|--save: not an option of author|--target vcd --save x.mpgcorvane a.mkv
+unknown option|--frobnicate: unknown option|--target vcd --frobnicate a.mkv
+no file|no file given|--target vcd --media-size 5
+CASES
 
 [ "$failures" -eq 0 ] && echo "all command-line checks passed"
 exit "$failures"

@@ -181,5 +181,24 @@ TEST(FfmpegProgress, CountsTheWarningsThatMatterOncePerPicture)
     EXPECT_EQ(count.muxerUnderflow, 2);
 }
 
+TEST(FfmpegProgress, CountsTheRepeatsFfmpegFoldsIntoOneLine)
+{
+    const char* const log[] = {
+        "[vcd @ 0x55bf949103c0] buffer underflow st=1 bufi=607 size=731",
+        "    Last message repeated 3 times",
+        "[mpeg1video @ 0x55753dd38680] rc buffer underflow",
+        "    Last message repeated 2 times",
+        "[mpeg1video @ 0x55753dd38680] max bitrate possibly too small or try trellis with large lmax or increase qmax",
+        "[vcd @ 0x55bf949103c0] VBV buffer size not set, using default size of 46KB",
+        "    Last message repeated 5 times",
+    };
+    FfmpegWarningCount count;
+    for (const char* line : log) {
+        count.Add(line);
+    }
+    EXPECT_EQ(count.muxerUnderflow, 4);
+    EXPECT_EQ(count.rateControl, 3);
+}
+
 } // namespace
 } // namespace corvane::disc

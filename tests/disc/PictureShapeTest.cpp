@@ -162,7 +162,8 @@ TEST(FfmpegArguments, ASourceWithoutSoundGetsSilenceAtThePlannedRate)
     EXPECT_EQ(std::count(args.begin(), args.end(), "-shortest"), 0) << Joined(args);
 }
 
-// MPEG-2 holds its rate on heavy noise only with the nonlinear quantizer; MPEG-1 has none.
+// MPEG-2 holds its rate on heavy noise only with the nonlinear quantizer (and a full-size picture
+// only with a flat inter matrix besides); MPEG-1 has none.
 TEST(FfmpegArguments, Mpeg2UsesTheNonlinearQuantizer)
 {
     const SourcePictures pal{true, 720, 576, 25, 1};
@@ -170,6 +171,9 @@ TEST(FfmpegArguments, Mpeg2UsesTheNonlinearQuantizer)
         const auto args = FfmpegArguments(mode, false, {"/in/a.mkv", 2500, 224, 20, 7e6, pal}, "/out/a.mpg");
         const bool mpeg2 = mode == 1 || mode == 2 || mode == 4;
         EXPECT_EQ(Holds(args, {"-non_linear_quant", "1", "-qmax", "28"}), mpeg2) << mode << ": " << Joined(args);
+        // The full-size modes flatten the inter matrix too; the SVCD's smaller picture holds without.
+        EXPECT_EQ(Holds(args, {"-qmax", "28", "-inter_matrix"}), mode == 2 || mode == 4)
+            << mode << ": " << Joined(args);
     }
 }
 

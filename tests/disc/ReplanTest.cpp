@@ -356,6 +356,46 @@ TEST(Replan, TheRetryOfTheLastFileTakesTheRoomItsOvershootLeaves)
     }
 }
 
+TEST(Replan, TheRaiseOfTheLastFileTakesTheRoomItsUndershootLeaves)
+{
+    std::vector<Target> targets = Targets();
+    targets.push_back(VideoCd(700, {600, 900, 1200, 500}, true));
+    for (const Target& target : targets) {
+        const int last = target.Tracks() - 1;
+        const auto at = static_cast<std::size_t>(last);
+        Encoded encoded(static_cast<std::size_t>(target.Tracks()));
+        for (int i = 0; i < last; ++i) {
+            encoded[static_cast<std::size_t>(i)] = Encode(target, i, *RateFor(target, i, encoded), 0);
+        }
+        const std::int32_t rate = *RateFor(target, last, encoded);
+        encoded[at] = Encode(target, last, rate, -0.06);
+        const Replan under = ReplanRemaining(target.plan, target.Dvd(), target.standard, encoded);
+        ASSERT_TRUE(under.fits) << target.name;
+        const Replan raise = RaiseRate(target.plan, target.Dvd(), target.standard, encoded, last, rate);
+        ASSERT_TRUE(raise.videoKbps) << target.name;
+        if (target.standard) {
+            // Every file at the standard's rate already: nothing to gain, whatever is free.
+            EXPECT_EQ(*raise.videoKbps, rate) << target.name;
+            EXPECT_TRUE(raise.atStandardCap) << target.name;
+            continue;
+        }
+        EXPECT_LT(static_cast<double>(under.used), 0.99 * static_cast<double>(under.capacity)) << target.name;
+        EXPECT_GT(*raise.videoKbps, rate) << target.name;
+        // Encoded again at that rate, as far under its aim: within the medium, and filling it.
+        encoded[at] = Encode(target, last, *raise.videoKbps, -0.06);
+        const Replan after = ReplanRemaining(target.plan, target.Dvd(), target.standard, encoded);
+        EXPECT_TRUE(after.fits) << target.name << ": " << after.used << " of " << after.capacity;
+        EXPECT_GE(static_cast<double>(after.used), 0.99 * static_cast<double>(after.capacity)) << target.name;
+        // Not encoded, or a file already over: none, or no higher rate.
+        encoded[at].reset();
+        EXPECT_FALSE(RaiseRate(target.plan, target.Dvd(), target.standard, encoded, last, rate).videoKbps)
+            << target.name;
+        encoded[at] = Encode(target, last, rate, 0.04);
+        const auto over = RaiseRate(target.plan, target.Dvd(), target.standard, encoded, last, rate).videoKbps;
+        EXPECT_TRUE(!over || *over < rate) << target.name;
+    }
+}
+
 // Each file is encoded at the rate re-planned before it and comes out k % off its aim, k from a fixed
 // list in turn; the last file is encoded again, up to three times, while the set is over. The image
 // never exceeds the disc and fills 99 % of it, or with --standard of what the standard's rates fill.

@@ -22,21 +22,23 @@ command -v taskset >/dev/null && single=(taskset -c 0)
 
 # name, picture size, picture rate, the track's fixed video rate, fit's options. The VideoCD runs
 # above its standard rate: at or below it the multiplexer pads the stream to 75 sectors a second, and
-# the size is the padding's, whatever the encoder does.
+# the size is the padding's, whatever the encoder does. The noise is uniform (t+u) or Gaussian (t), the
+# harder: on a full-size MPEG-2 picture it ran 29 % over 5000 kbps before the flat inter matrix.
 cases=(
-    "vcd 352x288 25 1600 --target vcd"
-    "svcd 480x480 30000/1001 2300 --target svcd"
-    "mpeg1 352x240 30000/1001 1150 --target hdd --mode mpeg1"
-    "mpeg2 720x576 25 4000 --target hdd --mode mpeg2"
+    "vcd 352x288 25 1600 t+u --target vcd"
+    "svcd 480x480 30000/1001 2300 t+u --target svcd"
+    "mpeg1 352x240 30000/1001 1150 t+u --target hdd --mode mpeg1"
+    "mpeg2 720x576 25 4000 t+u --target hdd --mode mpeg2"
+    "mpeg2grain 720x576 25 5000 t --target hdd --mode mpeg2"
 )
 for c in "${cases[@]}"; do
-    read -r name size rate video options <<<"$c"
+    read -r name size rate video noise options <<<"$c"
     read -r -a options <<<"$options"
     clip="$work/$name.nut"
     # 6 s of a calm picture, then 6 s of noise over it: the noise is more than any rate holds at a
     # fixed quantizer, so the encoder's rate control has to give way.
     ffmpeg -nostdin -hide_banner -loglevel error -f lavfi -i "testsrc2=size=$size:rate=$rate:duration=6" \
-        -f lavfi -i "testsrc2=size=$size:rate=$rate:duration=6,noise=alls=100:allf=t+u" \
+        -f lavfi -i "testsrc2=size=$size:rate=$rate:duration=6,noise=alls=100:allf=$noise" \
         -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=12" \
         -filter_complex "[0:v][1:v]concat=n=2:v=1:a=0[v]" -map "[v]" -map 2:a \
         -c:v rawvideo -pix_fmt yuv420p -c:a pcm_s16le -threads 1 "file:$clip" || { fail "making the $name clip"; continue; }

@@ -131,7 +131,7 @@ TEST_F(FitCli, ASourceWithoutSoundIsPlannedWithoutAudioOnAHardDisk)
     const Case cases[] = {
         {"--target hdd", "", 0, 224, "mute.mpg has no audio: planned with audio 0 kbps"},
         {"--target hdd", ":128", 128, 224, ""},
-        {"--target vcd", "", 224, 224, "mute.mpg has no audio: the script gives it a silent track at the planned rate"},
+        {"--target vcd", "", 224, 224, "mute.mpg has no audio: its encode gets a silent track at the planned rate"},
         {"--target svcd --audio 0", "", 0, 0, ""},
     };
     for (const Case& c : cases) {

@@ -189,6 +189,22 @@ TEST_F(ChildProcess, GetsTheVariablesSetOnTopOfOurs)
     EXPECT_TRUE(inherited) << "the rest of the environment is inherited";
 }
 
+TEST_F(ChildProcess, RunsInItsWorkingFolderAndFailsToStartWithoutIt)
+{
+    const TemporaryFolder folder;
+    ChildCommand command = Shell("pwd -P; touch made-here");
+    command.workingFolder = folder.Path();
+    const Outcome run = Collect(command);
+    ASSERT_TRUE(run.result.Succeeded()) << run.result.error;
+    ASSERT_EQ(run.lines.size(), 1U);
+    EXPECT_EQ(run.lines[0], std::filesystem::canonical(folder.Path()).string());
+    EXPECT_TRUE(std::filesystem::exists(folder.Path() / "made-here"));
+
+    command.workingFolder = folder.Path() / "missing";
+    const Outcome missing = Collect(command);
+    EXPECT_FALSE(missing.result.started) << "a folder that is not there is not replaced by ours";
+}
+
 TEST_F(ChildProcess, AppendsItsErrorsToTheLog)
 {
     TemporaryFolder folder;
