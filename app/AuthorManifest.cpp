@@ -236,7 +236,7 @@ ResumePlan PlanResume(const AuthorManifest& last, const AuthorManifest& now, con
         if (i >= count || i >= stamps.size() || i >= outputs.size()) {
             continue;
         }
-        const std::string name = outputs[i];
+        const std::string& name = outputs[i];
         const auto encodedAgain = [&](std::string_view why) {
             plan.notes.push_back(name + ": " + std::string(why) + " since the last run: encoded again");
         };
