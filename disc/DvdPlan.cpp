@@ -130,25 +130,14 @@ std::optional<std::int32_t> DvdAuthoringExactRate(const core::PlanState& plan, c
     for (int i = 0; i < plan.UsedTracks; ++i) {
         anyAutomatic = anyAutomatic || plan.Tracks[static_cast<std::size_t>(i)].VideoFixed == 0;
     }
-    const auto fits = [&](std::int64_t rate) {
-        const auto sectors = ImageSectors(plan, disc, static_cast<std::int32_t>(rate));
+    const auto fits = [&](std::int32_t rate) {
+        const auto sectors = ImageSectors(plan, disc, rate);
         return sectors && *sectors <= disc.sectors;
     };
     if (!anyAutomatic || !fits(0)) {
         return std::nullopt;
     }
-    // The image grows with the rate: the highest rate that fits lies between low and high.
-    std::int64_t low = 0;
-    std::int64_t high = std::numeric_limits<std::int32_t>::max();
-    while (low < high) {
-        const std::int64_t mid = low + (high - low + 1) / 2;
-        if (fits(mid)) {
-            low = mid;
-        } else {
-            high = mid - 1;
-        }
-    }
-    return static_cast<std::int32_t>(low);
+    return HighestFittingRate(std::numeric_limits<std::int32_t>::max(), fits);
 }
 
 PlanSummary SummarizeDvdPlan(const core::PlanState& plan, const DvdDisc& disc)

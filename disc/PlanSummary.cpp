@@ -121,18 +121,7 @@ std::optional<std::int32_t> AuthoringExactRate(const core::PlanState& plan, bool
     if (!anyAutomatic || ImageSectors(plan, 0, standard) > disc) {
         return std::nullopt;
     }
-    // The image grows with the rate: the highest rate that fits lies between low and high.
-    std::int64_t low = 0;
-    std::int64_t high = highest;
-    while (low < high) {
-        const std::int64_t mid = low + (high - low + 1) / 2;
-        if (ImageSectors(plan, static_cast<std::int32_t>(mid), standard) <= disc) {
-            low = mid;
-        } else {
-            high = mid - 1;
-        }
-    }
-    return static_cast<std::int32_t>(low);
+    return HighestFittingRate(highest, [&](std::int32_t rate) { return ImageSectors(plan, rate, standard) <= disc; });
 }
 
 void MarkAboveStandard(PlanSummary& summary, const core::PlanState& plan,

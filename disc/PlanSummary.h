@@ -62,6 +62,24 @@ struct ImagePrediction
 ImagePrediction PredictImage(const core::PlanState& plan, std::optional<std::int32_t> automaticRate = std::nullopt,
                              bool standard = false);
 
+/// The highest rate from 0 to `highest` at which `fits(rate)` holds, for a set that grows with the
+/// rate (`fits` holds up to some rate and not above it) and fits at 0.
+template <typename Fits>
+std::int32_t HighestFittingRate(std::int32_t highest, const Fits& fits)
+{
+    std::int64_t low = 0;
+    std::int64_t high = highest;
+    while (low < high) {
+        const std::int64_t mid = low + (high - low + 1) / 2;
+        if (fits(static_cast<std::int32_t>(mid))) {
+            low = mid;
+        } else {
+            high = mid - 1;
+        }
+    }
+    return static_cast<std::int32_t>(low);
+}
+
 /// The highest common video bitrate (0 or more) of the automatic tracks for which the predicted
 /// image fits the disc; nothing when none does or no track is automatic. The tracks' sizes are
 /// computed as the plan computes them. With `standard` the rate is no higher than the standard lets

@@ -131,28 +131,17 @@ public:
     {
         Replan replan;
         replan.capacity = Capacity();
-        const auto fits = [&](std::int64_t kbps) {
-            const auto used = Predict(static_cast<std::int32_t>(kbps), reopened);
+        const auto fits = [&](std::int32_t kbps) {
+            const auto used = Predict(kbps, reopened);
             return used && *used <= replan.capacity;
         };
         if (highest < 0 || !fits(0)) {
             replan.used = Predict(0, reopened).value_or(0);
             return replan;
         }
-        // The set grows with the rate: the highest rate that fits lies between low and high.
-        std::int64_t low = 0;
-        std::int64_t high = highest;
-        while (low < high) {
-            const std::int64_t mid = low + (high - low + 1) / 2;
-            if (fits(mid)) {
-                low = mid;
-            } else {
-                high = mid - 1;
-            }
-        }
-        replan.videoKbps = static_cast<std::int32_t>(low);
+        replan.videoKbps = HighestFittingRate(highest, fits);
         replan.fits = true;
-        replan.atStandardCap = capBinds && low == highest;
+        replan.atStandardCap = capBinds && *replan.videoKbps == highest;
         replan.used = Predict(*replan.videoKbps, reopened).value_or(0);
         return replan;
     }
