@@ -57,8 +57,8 @@ at_least() { awk -v a="$1" -v b="$2" -v share="$3" 'BEGIN { exit !(a >= share * 
 
 overshoots=""
 # target, options: sizes that leave each encode a few seconds and the plan's rates below the caps.
-for spec in "svcd --media-size 4" "dvd --media-size 12" "hdd --mode mpeg2 --media-size 6"; do
-    read -r target options <<<"$spec"
+for disc_case in "svcd --media-size 4" "dvd --media-size 12" "hdd --mode mpeg2 --media-size 6"; do
+    read -r target options <<<"$disc_case"
     name=$target
     # shellcheck disable=SC2086
     run "$name" --target "$target" $options
